@@ -11,9 +11,23 @@ double perft_counts[64];
 int perft_stopped = 0;
 
 namespace {
-// Calls of perft until the input is looked at again.
+// Calls of perft (the nodes above the last ply) until the input is looked at again.
 constexpr uint32_t PERFT_POLL_INTERVAL = 8192;
 uint32_t perft_poll_countdown = PERFT_POLL_INTERVAL;
+
+// The legal moves of `side` at `ply`: the leaves below it.
+inline int legal_move_count(int side, int ply) {
+    move_list_entry* list = move_list_start[ply];
+    return in_check_fn(side) ? generate_evasions(side, ply, list) : generate_legal_moves(side, ply, list);
+}
+
+// The count below a move just made: the last ply is counted here, without a call.
+inline void count_below(int depth, int side, int ply) {
+    if (depth <= 1)
+        perft_counts[ply + 1] += legal_move_count(side, ply);
+    else
+        perft(depth, side, ply);
+}
 }  // namespace
 
 void perft(int depth, int side, int ply) {
@@ -27,8 +41,7 @@ void perft(int depth, int side, int ply) {
     }
     move_list_entry* list = move_list_start[ply];
     if (depth <= 1) {
-        const int n = in_check_fn(side) ? generate_evasions(side, ply, list) : generate_legal_moves(side, ply, list);
-        perft_counts[ply + 1] += n;
+        perft_counts[ply + 1] += legal_move_count(side, ply);
         return;
     }
     if (in_check_fn(side)) {
@@ -37,7 +50,7 @@ void perft(int depth, int side, int ply) {
         for (int i = 0; i < n; ++i) {
             const uint32_t m = list[i].move;
             make_move(side, m);
-            perft(depth - 1, side ^ 1, ply + 1);
+            count_below(depth - 1, side ^ 1, ply + 1);
             unmake_move(side, m);
             if (perft_stopped) return;
         }
@@ -62,7 +75,7 @@ void perft(int depth, int side, int ply) {
             make_move(side, m);
         }
         perft_counts[ply + 1] += 1;
-        perft(depth - 1, side ^ 1, ply + 1);
+        count_below(depth - 1, side ^ 1, ply + 1);
         unmake_move(side, m);
         if (perft_stopped) return;
     }
@@ -84,18 +97,32 @@ double perftest(int depth, int side) {
     bool (*saved)(int) = in_check_fn;
     in_check_fn = men < ut2 ? in_check : in_check_by_rays;
 
+    // Depth by depth, so that a count stopped by the input still has every ply it
+    // finished, each printed as it is done. The last two plies come from one walk: a
+    // walk of its own for the last but one would cost a few per cent of the count.
     const uint32_t start = millis();
     perft_stopped = 0;
     perft_poll_countdown = PERFT_POLL_INTERVAL;
-    perft(depth, side, 0);
+    double finished[64] = {};
+    int done = 0;
+    while (done < depth) {
+        const int d = done + 1 == depth - 1 ? depth : done + 1;
+        for (int i = 0; i <= d; ++i) perft_counts[i] = 0;
+        perft(d, side, 0);
+        if (perft_stopped) break;
+        while (done < d) {
+            ++done;
+            finished[done] = perft_counts[done];
+            level_printf(LVL_NORMAL, "%2d: %15.0f\n", done, finished[done]);
+        }
+    }
     const double seconds = (millis() - start) / 1000.0;
     in_check_fn = saved;
+    for (int i = 0; i <= depth; ++i) perft_counts[i] = i <= done ? finished[i] : 0;
     if (perft_stopped) {
         level_printf(LVL_NORMAL, "perftest stopped after %.3f s\n", seconds);
-        return perft_counts[depth];
+        return done ? finished[done] : 0.0;
     }
-
-    for (int i = 1; i <= depth; ++i) level_printf(LVL_NORMAL, "%2d: %15.0f\n", i, perft_counts[i]);
     level_printf(LVL_NORMAL, "time %.3f s\n", seconds);
-    return perft_counts[depth];
+    return finished[depth];
 }
