@@ -95,39 +95,52 @@ namespace {
 
 qint64 Superficie(const QRect& r) { return r.isEmpty() ? 0LL : qint64(r.width()) * r.height(); }
 
+// Where a window may be seen: the area's view, which scrolls right and down from its
+// corner, or for a window of its own the screen's free rectangle, which does not.
+struct Campo {
+    QRect vista;
+    bool desplaza = true;
+};
+
+Campo DelArea(const QSize& area) { return {QRect(QPoint(0, 0), area), true}; }
+
 // The best place beside the board for the window; of places alike, the one nearest
 // `referencia`.
-QRect Colocar(const QRect& ventana, const QPoint& referencia, const QRect& tablero, const QSize& area,
+QRect Colocar(const QRect& ventana, const QPoint& referencia, const QRect& tablero, const Campo& campo,
               const std::vector<QRect>& otras) {
-    const QRect vista(QPoint(0, 0), area);
+    const QRect& vista = campo.vista;
     // The area scrolls as far as its top-left corner or the board's, whichever is further.
     const QPoint origen(std::min(0, tablero.x()), std::min(0, tablero.y()));
     const int w = ventana.width(), h = ventana.height();
-    // A coordinate kept within the area as far as the window's size allows.
-    auto dentro = [](int v, int tamano, int limite) { return std::max(0, std::min(v, limite - tamano)); };
+    // A coordinate kept within the view as far as the window's size allows.
+    auto dentro = [](int v, int tamano, int desde, int largo) {
+        return std::max(desde, std::min(v, desde + largo - tamano));
+    };
+    auto dentroX = [&](int x) { return dentro(x, w, vista.x(), vista.width()); };
+    auto dentroY = [&](int y) { return dentro(y, h, vista.y(), vista.height()); };
     // A coordinate along a side of the board at which the window still meets that side.
     auto junto = [](int v, int tamano, int desde, int largo) {
         return std::clamp(v, desde - tamano + 1, std::max(desde - tamano + 1, desde + largo - 1));
     };
     // Corners: along each side of the board the window's own coordinate (brought to
     // where it meets that side), next to the board, next to one of the other windows
-    // (after or below it, before or above it), and the area's edges.
-    std::vector<int> xs{dentro(junto(referencia.x(), w, tablero.x(), tablero.width()), w, area.width()),
-                        tablero.x() + tablero.width(), tablero.x() - w, 0, area.width() - w};
-    std::vector<int> ys{dentro(junto(referencia.y(), h, tablero.y(), tablero.height()), h, area.height()),
-                        tablero.y() + tablero.height(), tablero.y() - h, 0, area.height() - h};
+    // (after or below it, before or above it), and the view's edges.
+    std::vector<int> xs{dentroX(junto(referencia.x(), w, tablero.x(), tablero.width())), tablero.x() + tablero.width(),
+                        tablero.x() - w, vista.x(), vista.x() + vista.width() - w};
+    std::vector<int> ys{dentroY(junto(referencia.y(), h, tablero.y(), tablero.height())),
+                        tablero.y() + tablero.height(), tablero.y() - h, vista.y(), vista.y() + vista.height() - h};
     for (const QRect& o : otras) {
         xs.insert(xs.end(), {o.x() + o.width(), o.x() - w});
         ys.insert(ys.end(), {o.y() + o.height(), o.y() - h});
     }
-    // Every place so cornered, and each brought into the area where the area cannot
-    // show it whole.
+    // Every place so cornered, and each brought into the view where it cannot show
+    // it whole.
     std::vector<QRect> lugares;
     for (int y : ys)
         for (int x : xs) {
             const QRect r(x, y, w, h);
             lugares.push_back(r);
-            const QRect metido(dentro(x, w, area.width()), dentro(y, h, area.height()), w, h);
+            const QRect metido(dentroX(x), dentroY(y), w, h);
             if (metido != r) lugares.push_back(metido);
         }
     auto coste = [&](const QRect& r) {
@@ -140,7 +153,7 @@ QRect Colocar(const QRect& ventana, const QPoint& referencia, const QRect& table
         // Against the board, else against a window, else apart.
         const int lejos = JuntoAlTablero(r, tablero) ? 0 : junto ? 1 : 2;
         const qint64 dx = r.x() - referencia.x(), dy = r.y() - referencia.y();
-        const bool inalcanzable = r.x() < origen.x() || r.y() < origen.y();
+        const bool inalcanzable = campo.desplaza && (r.x() < origen.x() || r.y() < origen.y());
         return std::tuple(inalcanzable, Superficie(r.intersected(tablero)), tapadas,
                           Superficie(r) - Superficie(r.intersected(vista)), lejos, dx * dx + dy * dy);
     };
@@ -150,13 +163,13 @@ QRect Colocar(const QRect& ventana, const QPoint& referencia, const QRect& table
     return *mejor;
 }
 
-// The window may keep its place: the area shows it, and it covers neither the board
+// The window may keep its place: the view shows it, and it covers neither the board
 // nor any of the `otras` windows.
-bool Libre(const QRect& ventana, const QRect& tablero, const QSize& area, const std::vector<QRect>& otras) {
+bool Libre(const QRect& ventana, const QRect& tablero, const Campo& campo, const std::vector<QRect>& otras) {
     const bool tapa = std::any_of(otras.begin(), otras.end(), [&](const QRect& o) { return ventana.intersects(o); });
     // The area's height follows the frame, menu and tool bars the window system gives
     // the main window: a stored place a few pixels too low still counts as shown.
-    const QRect vista(0, 0, area.width(), area.height() + kHolguraAbajo);
+    const QRect vista = campo.desplaza ? campo.vista.adjusted(0, 0, 0, kHolguraAbajo) : campo.vista;
     return vista.contains(ventana) && !ventana.intersects(tablero) && !tapa;
 }
 
@@ -171,13 +184,13 @@ QPoint ConElTablero(const QRect& ventana, const QRect& tableroAntes, const QRect
 }  // namespace
 
 QRect Apartar(const QRect& ventana, const QRect& tablero, const QSize& area, const std::vector<QRect>& otras) {
-    if (Libre(ventana, tablero, area, otras)) return ventana;
-    return Colocar(ventana, ventana.topLeft(), tablero, area, otras);
+    if (Libre(ventana, tablero, DelArea(area), otras)) return ventana;
+    return Colocar(ventana, ventana.topLeft(), tablero, DelArea(area), otras);
 }
 
 QRect Acompanar(const QRect& ventana, const QRect& tableroAntes, const QRect& tablero, const QSize& area,
                 const std::vector<QRect>& otras) {
-    return Colocar(ventana, ConElTablero(ventana, tableroAntes, tablero), tablero, area, otras);
+    return Colocar(ventana, ConElTablero(ventana, tableroAntes, tablero), tablero, DelArea(area), otras);
 }
 
 namespace {
@@ -185,7 +198,7 @@ namespace {
 // The windows laid out in the order `orden`: with `guardar`, first those that may
 // keep their places, each clear of those kept before it; then the others beside the
 // board, clear of every window placed.
-std::vector<QRect> EnOrden(const QRect& tablero, const QSize& area, const std::vector<QRect>& ventanas,
+std::vector<QRect> EnOrden(const QRect& tablero, const std::vector<Campo>& campos, const std::vector<QRect>& ventanas,
                            const QRect& tableroAntes, const std::vector<size_t>& orden, bool guardar) {
     const bool cambio = tablero.size() != tableroAntes.size();
     std::vector<QRect> lugares(ventanas.size());
@@ -193,45 +206,82 @@ std::vector<QRect> EnOrden(const QRect& tablero, const QSize& area, const std::v
     std::vector<QRect> colocadas;
     for (size_t i : orden) {
         const bool sigue = cambio && JuntoAlTablero(ventanas[i], tableroAntes);
-        if (!guardar || sigue || !Libre(ventanas[i], tablero, area, colocadas)) continue;
+        if (!guardar || sigue || !Libre(ventanas[i], tablero, campos[i], colocadas)) continue;
         lugares[i] = ventanas[i];
         puesta[i] = true;
         colocadas.push_back(ventanas[i]);
     }
     for (size_t i : orden) {
         if (puesta[i]) continue;
-        lugares[i] = Acompanar(ventanas[i], tableroAntes, tablero, area, colocadas);
+        lugares[i] =
+            Colocar(ventanas[i], ConElTablero(ventanas[i], tableroAntes, tablero), tablero, campos[i], colocadas);
         colocadas.push_back(lugares[i]);
     }
     return lugares;
 }
 
-// How much of the windows the area does not show.
-qint64 Oculto(const std::vector<QRect>& lugares, const QSize& area) {
+// How much of the windows their views do not show.
+qint64 Oculto(const std::vector<QRect>& lugares, const std::vector<Campo>& campos) {
     qint64 oculto = 0;
-    for (const QRect& r : lugares) oculto += Superficie(r) - Superficie(r.intersected(QRect(QPoint(0, 0), area)));
+    for (size_t i = 0; i < lugares.size(); ++i)
+        oculto += Superficie(lugares[i]) - Superficie(lugares[i].intersected(campos[i].vista));
     return oculto;
 }
 
-}  // namespace
-
-std::vector<QRect> Disponer(const QRect& tablero, const QSize& area, const std::vector<QRect>& ventanas,
-                            const QRect& tableroAntes) {
+std::vector<QRect> DisponerEn(const QRect& tablero, const std::vector<Campo>& campos,
+                              const std::vector<QRect>& ventanas, const QRect& tableroAntes) {
     std::vector<size_t> orden(ventanas.size());
     for (size_t i = 0; i < orden.size(); ++i) orden[i] = i;
-    const std::vector<QRect> guardadas = EnOrden(tablero, area, ventanas, tableroAntes, orden, true);
-    if (Oculto(guardadas, area) == 0) return guardadas;
-    // Some window is left past the area's edge: all laid out afresh, the largest
+    const std::vector<QRect> guardadas = EnOrden(tablero, campos, ventanas, tableroAntes, orden, true);
+    if (Oculto(guardadas, campos) == 0) return guardadas;
+    // Some window is left past the edge of its view: all laid out afresh, the largest
     // first (or the tallest, or the widest), where that shows them all.
     using Medida = std::function<qint64(const QRect&)>;
     for (const Medida& medida : {Medida(Superficie), Medida([](const QRect& r) { return qint64(r.height()); }),
                                  Medida([](const QRect& r) { return qint64(r.width()); })}) {
         std::stable_sort(orden.begin(), orden.end(),
                          [&](size_t a, size_t b) { return medida(ventanas[a]) > medida(ventanas[b]); });
-        const std::vector<QRect> otra = EnOrden(tablero, area, ventanas, tableroAntes, orden, false);
-        if (Oculto(otra, area) == 0) return otra;
+        const std::vector<QRect> otra = EnOrden(tablero, campos, ventanas, tableroAntes, orden, false);
+        if (Oculto(otra, campos) == 0) return otra;
     }
     return guardadas;
+}
+
+}  // namespace
+
+std::vector<QRect> Disponer(const QRect& tablero, const QSize& area, const std::vector<QRect>& ventanas,
+                            const QRect& tableroAntes) {
+    return DisponerEn(tablero, std::vector<Campo>(ventanas.size(), DelArea(area)), ventanas, tableroAntes);
+}
+
+Disposicion Disponer(const Escena& escena, const std::vector<Lateral>& ventanas, int abierta,
+                     const QRect& tableroAntes) {
+    auto campos = [&](const QSize& area) {
+        std::vector<Campo> c;
+        for (const Lateral& v : ventanas)
+            c.push_back(v.propia && !escena.pantalla.isEmpty() ? Campo{escena.pantalla, false} : DelArea(area));
+        return c;
+    };
+    std::vector<QRect> lugares;
+    for (const Lateral& v : ventanas) lugares.push_back(v.lugar);
+    Disposicion d{DisponerEn(escena.tablero, campos(escena.area), lugares, tableroAntes), QSize(0, 0)};
+    const bool enElArea = abierta >= 0 && size_t(abierta) < ventanas.size() && !ventanas[size_t(abierta)].propia;
+    auto muestra = [](const QSize& area, const QRect& r) { return QRect(QPoint(0, 0), area).contains(r); };
+    if (!enElArea || muestra(escena.area, d.lugares[size_t(abierta)])) return d;
+    // The window that opened would stand past the area's edge: the main window grows
+    // on its screen as far as it takes to show the windows laid out in the most it
+    // can show, where that shows this one whole.
+    const QSize mayor = escena.area + escena.crecer.expandedTo(QSize(0, 0));
+    const std::vector<QRect> crecida = DisponerEn(escena.tablero, campos(mayor), lugares, tableroAntes);
+    if (!muestra(mayor, crecida[size_t(abierta)])) return d;
+    QRect todo = escena.tablero;
+    for (size_t i = 0; i < ventanas.size(); ++i)
+        if (!ventanas[i].propia) todo |= crecida[i];
+    todo &= QRect(QPoint(0, 0), mayor);
+    d.lugares = crecida;
+    d.crecimiento = QSize(todo.x() + todo.width(), todo.y() + todo.height()) - escena.area;
+    d.crecimiento = d.crecimiento.expandedTo(QSize(0, 0));
+    return d;
 }
 
 bool JuntoAlTablero(const QRect& ventana, const QRect& tablero) {
