@@ -17,7 +17,7 @@
 void SinPartida() {
     auto& g = Reglas();
     if (g.Conectado && !g.MiColor.empty()) ColorUltimaPartidaRed = g.MiColor;
-    g.TipoPartida.clear();
+    g.TipoPartida = tipo_partida::Tipo::Ninguna;
     g.MiColor.clear();
     g.Turno = turno::Nadie;
     // What this side asked the peer about the game is void with it.
@@ -46,7 +46,7 @@ void AnotarResultado(int ganador) {
 void FinJaqueMate() {
     auto& g = Reglas();
     const bool ganaBlancas = rules::EsBlanca(g.FichaOrigen);
-    if (g.TipoPartida == "R") {
+    if (g.TipoPartida == tipo_partida::Tipo::Puntuable) {
         const auto gana = puntuacion::Victoria, pierde = puntuacion::Derrota;
         if (g.MiColor == color_local::Blancas) ::Ranking().SumaDePartidas(ganaBlancas ? gana : pierde);
         if (g.MiColor == color_local::Negras) ::Ranking().SumaDePartidas(ganaBlancas ? pierde : gana);
@@ -61,7 +61,7 @@ void FinJaqueMate() {
 }
 
 void FinAhogado() {
-    if (Reglas().TipoPartida == "R") ::Ranking().SumaDePartidas(puntuacion::Tablas);
+    if (Reglas().TipoPartida == tipo_partida::Tipo::Puntuable) ::Ranking().SumaDePartidas(puntuacion::Tablas);
     SinPartida();
     ::Tavorin().MovimientoAnulado();
     ReinicioFinal();
@@ -71,7 +71,7 @@ void FinAhogado() {
 void ReiniciarPartida() {
     ::Jugadas().BorrarContenedor();
     Reglas().Turno = turno::Nadie;
-    Reglas().TipoPartida.clear();
+    Reglas().TipoPartida = tipo_partida::Tipo::Ninguna;
     ::Nuevo().NuevoAceptado();
     auto& t = ::Tavorin();
     t.OcultarMarcador();

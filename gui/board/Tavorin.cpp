@@ -1387,7 +1387,7 @@ void Tavorin::AlAreaVisible() {
 void Tavorin::OlvidarPartida() {
     OcultarMarcos();
     auto& g = Reglas();
-    g.TipoPartida.clear();
+    g.TipoPartida = tipo_partida::Tipo::Ninguna;
     g.MiColor.clear();
 }
 

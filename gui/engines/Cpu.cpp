@@ -297,7 +297,7 @@ void Cpu::Form_Unload(bool& cancelar) {
     cmdTerminar2();
     VariableCPUCero();
     partida_.Cerrar();
-    Reglas().TipoPartida.clear();
+    Reglas().TipoPartida = tipo_partida::Tipo::Ninguna;
     DescargarDLL();
     if (Visible()) ::ListaPgn().MostrarVentanas();
     cancelar = true;

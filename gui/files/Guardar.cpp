@@ -152,7 +152,8 @@ void GuardarPartida() {
     } else {
         const QString blancas = tvp::TokenReloj(::Reloj().Tiempo(true));
         const QString negras = tvp::TokenReloj(::Reloj().Tiempo(false));
-        const QString tipoPartida = tvp::LetraTipo(QString::fromStdString(g.TipoPartida), blancas, negras);
+        const QString tipoPartida =
+            tvp::LetraTipo(QString::fromStdString(tipo_partida::Letra(g.TipoPartida)), blancas, negras);
         texto = tvp::TextoFichero(blancas, negras, tipoPartida, QString::fromStdString(g.Jugadas.List[4]));
     }
     if (!EscribirTexto(ruta, texto)) return;

@@ -103,7 +103,7 @@ void PrepararFen(const std::string& fen) {
     red::RelojesACero();
     g.TorreA1Movida = g.TorreH1Movida = g.TorreA8Movida = g.TorreH8Movida = true;
     g.Turno = turno::Nadie;
-    g.TipoPartida.clear();
+    g.TipoPartida = tipo_partida::Tipo::Ninguna;
     g.MiColor.clear();
     g.LeerFen(fen);
     red::Orientar(false);

@@ -221,7 +221,7 @@ void Tavorin::AbrirEpd(const QString& linea) {
     PartidaDeFichero = true;
     Shape1[0]->hide();
     Shape1[1]->hide();
-    g.TipoPartida.clear();
+    g.TipoPartida = tipo_partida::Tipo::Ninguna;
     g.MiColor.clear();
     g.Turno = turno::Nadie;
     CerrarListaPgn();
@@ -235,12 +235,12 @@ void Tavorin::AbrirEpd(const QString& linea) {
     // No castling right until the line grants it.
     g.TorreA1Movida = g.TorreH1Movida = g.TorreA8Movida = g.TorreH8Movida = true;
     DatosPartida.assign(2, QString());
-    g.TipoPartida.assign(1, 'A');
+    g.TipoPartida = tipo_partida::Tipo::Amistosa;
     if (!g.LeerFen(LineaEpd.toStdString())) {
         // A line the rules cannot play: a fresh game, and a peer waiting for the
         // position leaves its list.
         if (g.Conectado) EncolarMensaje(tvp::palabra::CancelarEPD);
-        g.TipoPartida.clear();
+        g.TipoPartida = tipo_partida::Tipo::Ninguna;
         ::Nuevo().NuevoAceptado();
         PosicionPreparada = false;
         CubrirTablero(false);

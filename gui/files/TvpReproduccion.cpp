@@ -59,7 +59,7 @@ Reproduccion::Paso Reproduccion::Tick() {
     Paso paso = Paso::Sigue;
     if (token.size() == 1) {
         // Any one-letter token is the game type; the last one wins.
-        g.TipoPartida = g.Conectado ? token.toStdString() : "A";
+        g.TipoPartida = g.Conectado ? tipo_partida::DeLetra(token.toStdString()) : tipo_partida::Tipo::Amistosa;
         if (g.Conectado) e_.Encolar(tvp::Tvp(corriente::Dato, token));
     } else if (token.size() >= 4 && e_.RelojVacio(turno::Blancas)) {
         PonerReloj(turno::Blancas, token, paso);
@@ -117,7 +117,7 @@ void Reproduccion::Mover(const QString& token, Paso& paso) {
         const bool mate = g.JaqueMate;
         g.Turno = turno::Nadie;
         g.MiColor.clear();
-        g.TipoPartida.clear();
+        g.TipoPartida = tipo_partida::Tipo::Ninguna;
         RelojesACero();
         if (mate)
             e_.FinJaqueMate();
@@ -142,7 +142,7 @@ void Reproduccion::Abortar() {
     e_.TableroVacio();
     e_.FijarPartidaDeFichero(false);
     e_.FijarPosicionPreparada(false);
-    g.TipoPartida.clear();
+    g.TipoPartida = tipo_partida::Tipo::Ninguna;
     g.MiColor.clear();
     g.Turno = turno::Nadie;
     g.TurnoFichero = turno_fichero::Blancas;
@@ -163,7 +163,7 @@ Reproduccion::Cierre Reproduccion::TickCierre() {
     // Every mirrored token leaves before the replay ends.
     if (e_.EnCola() > 0) return Cierre::Espera;
     auto& g = e_.Juego();
-    if (!g.TipoPartida.empty()) {
+    if (g.TipoPartida != tipo_partida::Tipo::Ninguna) {
         if (g.Conectado) {
             if (const int color = PreguntarColor(e_, g.LadoFichero())) g.Turno = color;
         }

@@ -79,7 +79,7 @@ void fEpd::LeerEPD(const QString& ruta) {
     const size_t posiciones = lista.inicios.size();
     Eventos->Poner(std::move(lista.texto), std::move(lista.inicios));
     ::Jugadas().BorrarContenedor();
-    g.TipoPartida.clear();
+    g.TipoPartida = tipo_partida::Tipo::Ninguna;
     g.MiColor.clear();
     g.Turno = turno::Nadie;
     PosicionPreparada = true;

@@ -145,7 +145,7 @@ void Reloj::Tick(bool blancas) {
     QTimer* timer = blancas ? Timer1 : Timer2;
     reloj::ContadorSegundos& cuenta = blancas ? cuenta1_ : cuenta2_;
     auto& g = Reglas();
-    if (g.TipoPartida.empty()) {
+    if (g.TipoPartida == tipo_partida::Tipo::Ninguna) {
         timer->stop();
         cuenta.Detener();
         ColorTexto(Label3, kRelojParado);
@@ -166,7 +166,7 @@ void Reloj::Tick(bool blancas) {
         cuenta.Detener();
         const int lado = blancas ? turno::Blancas : turno::Negras;
         const std::string propio = blancas ? color_local::Blancas : color_local::Negras;
-        if (g.TipoPartida == "R" && g.Conectado && !g.MiColor.empty()) {
+        if (g.TipoPartida == tipo_partida::Tipo::Puntuable && g.Conectado && !g.MiColor.empty()) {
             // The peer's clock is the peer's to judge: its fall here waits for its word.
             if (g.MiColor != propio) {
                 red::BanderaDelRival(lado);
@@ -192,7 +192,7 @@ void Reloj::FinPorTiempo(int lado) {
         MinutosNegras = SegundosNegras = 0;
         PrintTimerN();
     }
-    if (g.TipoPartida == "R") {
+    if (g.TipoPartida == tipo_partida::Tipo::Puntuable) {
         if (pierde) ::Ranking().SumaDePartidas(puntuacion::Derrota);
         if (gana) ::Ranking().SumaDePartidas(puntuacion::Victoria);
     }

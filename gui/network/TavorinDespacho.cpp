@@ -64,7 +64,7 @@ Respuesta Preguntar(const QString& texto) {
 // A message box with language text n.
 void Aviso(int n) { MostrarMensaje("Tavorin", MensajeNumero(n), MB_ICONINFORMATION); }
 
-bool EnPartida() { return !Reglas().TipoPartida.empty(); }
+bool EnPartida() { return Reglas().TipoPartida != tipo_partida::Tipo::Ninguna; }
 
 int LadoLocal() {
     const auto& c = Reglas().MiColor;
@@ -166,7 +166,7 @@ void RetrocesoAceptado() {
         return;
     ::Mdi().RetrocesoFuncion();
     g.Turno = LadoLocal();
-    if (g.TipoPartida == "R") {
+    if (g.TipoPartida == tipo_partida::Tipo::Puntuable) {
         if (g.Turno == turno::Blancas) ::Reloj().CorrenBlancas();
         if (g.Turno == turno::Negras) ::Reloj().CorrenNegras();
     }
@@ -183,7 +183,7 @@ void RetrocesoCancelado() {
 
 void Rendirse() {
     if (!EnPartida()) return;
-    if (Reglas().TipoPartida == "R") ::Ranking().SumaDePartidas(puntuacion::Victoria);
+    if (Reglas().TipoPartida == tipo_partida::Tipo::Puntuable) ::Ranking().SumaDePartidas(puntuacion::Victoria);
     if (const int lado = LadoLocal()) AnotarResultado(lado);
     SinPartida();
     Aviso(texto::AbandonoRival);
@@ -191,7 +191,7 @@ void Rendirse() {
 
 void OfrecerTablas() {
     if (!Consentir(MensajeNumero(texto::OfertaTablasRival), EnPartida, palabra::TablasCancelado)) return;
-    if (Reglas().TipoPartida == "R") ::Ranking().SumaDePartidas(puntuacion::Tablas);
+    if (Reglas().TipoPartida == tipo_partida::Tipo::Puntuable) ::Ranking().SumaDePartidas(puntuacion::Tablas);
     AnotarResultado(turno::Nadie);
     SinPartida();
     EncolarMensaje(palabra::TablasAceptadas);
@@ -207,7 +207,7 @@ void RespuestaTablas(bool aceptadas) {
         return;
     }
     if (!EnPartida()) return;
-    if (Reglas().TipoPartida == "R") ::Ranking().SumaDePartidas(puntuacion::Tablas);
+    if (Reglas().TipoPartida == tipo_partida::Tipo::Puntuable) ::Ranking().SumaDePartidas(puntuacion::Tablas);
     AnotarResultado(turno::Nadie);
     SinPartida();
     Aviso(texto::TablasAceptadas);
@@ -239,7 +239,7 @@ void EmpezarPartida(const tvp::Propuesta& p, int lado) {
     SegundosBlancas = SegundosNegras = 0;
     ::Reloj().PrintTimerB();
     ::Reloj().PrintTimerN();
-    g.TipoPartida = p.tipo.toStdString();
+    g.TipoPartida = tipo_partida::DeLetra(QString(p.tipo).toStdString());
     g.MiColor = lado == turno::Blancas ? color_local::Blancas : color_local::Negras;
     g.Turno = lado == turno::Blancas ? turno::Blancas : turno::Nadie;
     ::Nuevo().NuevoAceptado();
@@ -317,7 +317,9 @@ void Time(const QString& d) {
     const auto t = tvp::LeerTime(d);
     auto& g = Reglas();
     // No clock runs while a game file or a position comes: its game is not on yet.
-    if (!t || g.TipoPartida != "R" || PartidaDeFichero || red::Red().intercambio != Intercambio::Ninguno) return;
+    if (!t || g.TipoPartida != tipo_partida::Tipo::Puntuable || PartidaDeFichero ||
+        red::Red().intercambio != Intercambio::Ninguno)
+        return;
     auto& reloj = ::Reloj();
     // The report corrects the opponent's clock; this side's clock starts only while
     // this side is to move (a quick reply of this side already passed the turn back).
@@ -409,7 +411,7 @@ void Movimiento(const QString& d) {
     g.Turno = LadoLocal();
     // The move stops the mover's clock as it comes, and it counts: a fall of that
     // clock counted here meanwhile is void. This side's clock runs from now.
-    if (g.TipoPartida == "R") {
+    if (g.TipoPartida == tipo_partida::Tipo::Puntuable) {
         red::OlvidarBandera();
         if (g.Turno == turno::Blancas) ::Reloj().CorrenBlancas();
         if (g.Turno == turno::Negras) ::Reloj().CorrenNegras();
@@ -423,7 +425,7 @@ void Bandera(const QString& d) {
     auto& g = Reglas();
     const auto lado = tvp::LeerBandera(d);
     const int local = LadoLocal();
-    if (!lado || g.TipoPartida != "R" || local == turno::Nadie || PartidaDeFichero ||
+    if (!lado || g.TipoPartida != tipo_partida::Tipo::Puntuable || local == turno::Nadie || PartidaDeFichero ||
         red::Red().intercambio != Intercambio::Ninguno)
         return;
     if (*lado == local) {
@@ -481,7 +483,7 @@ void AbrirAceptado() {
     auto& g = Reglas();
     PosicionPreparada = false;
     OcultarMarcos();
-    g.TipoPartida.clear();
+    g.TipoPartida = tipo_partida::Tipo::Ninguna;
     g.MiColor.clear();
     g.Turno = turno::Nadie;
     ::Reloj().BorrarTiempos();
@@ -551,7 +553,7 @@ void Epd(const QString& d) {
     }
     // The position replaces the game on the board.
     red::PartidaTerminada();
-    g.TipoPartida.assign(1, 'A');
+    g.TipoPartida = tipo_partida::Tipo::Amistosa;
     g.MiColor.clear();
     g.Turno = turno::Nadie;
     if (::ListaPgn().Visible()) {
@@ -674,7 +676,7 @@ void Tvp(const QString& d) {
     if (const auto x = tvp::LeerTvpT(d)) {
         if (*x == u'B') g.MiColor = color_local::Blancas;
         if (*x == u'N') g.MiColor = color_local::Negras;
-        if (*x == u'A' || *x == u'R') g.TipoPartida = std::string(1, char(x->unicode()));
+        if (*x == u'A' || *x == u'R') g.TipoPartida = tipo_partida::DeLetra(std::string(1, char(x->unicode())));
         if (x->isDigit()) g.Turno = x->digitValue();
         return;
     }

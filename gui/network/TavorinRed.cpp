@@ -62,7 +62,7 @@ void AlEncolar(const QString& texto) {
         RetrocesoPendiente = true;
     } else if (tvp::Empieza(texto, tvp::palabra::NuevoJuego)) {
         r.propuesta = tvp::LeerNuevoJuego(texto);
-    } else if (tvp::Empieza(texto, tvp::palabra::Movimiento) && g.TipoPartida == "R") {
+    } else if (tvp::Empieza(texto, tvp::palabra::Movimiento) && g.TipoPartida == tipo_partida::Tipo::Puntuable) {
         // The mover's clock stops as the move is made, not when it has gone: the time
         // the clock report gives is the time the move was made with.
         if (g.MiColor == color_local::Blancas) ::Reloj().CorrenNegras();
@@ -343,7 +343,8 @@ void Plazos() {
         r.banderaRival = 0;
         // Neither the peer's move nor its word came: its flag fell.
         const std::string ganador = lado == turno::Blancas ? color_local::Negras : color_local::Blancas;
-        if (g.Conectado && g.TipoPartida == "R" && g.MiColor == ganador && r.partida == r.partidaBandera) {
+        if (g.Conectado && g.TipoPartida == tipo_partida::Tipo::Puntuable && g.MiColor == ganador &&
+            r.partida == r.partidaBandera) {
             EncolarMensaje(tvp::TextoBandera(lado));
             ::Reloj().FinPorTiempo(lado);
         }
@@ -503,7 +504,7 @@ void Tavorin::AlConectar() {
     c.TerminarEspera();
     c.Hide();
     g.Turno = turno::Nadie;
-    g.TipoPartida.clear();
+    g.TipoPartida = tipo_partida::Tipo::Ninguna;
     g.MiColor.clear();
     PosicionPreparada = false;
     ::Jugadas().BorrarContenedor();
@@ -601,7 +602,7 @@ void Tavorin::Timer2_Timer() {
     OrdenarCola();
     r.EnviandoMensaje = true;
     const QString mensaje = ColaEnvio[1];
-    if (g.TipoPartida == "R") {
+    if (g.TipoPartida == tipo_partida::Tipo::Puntuable) {
         if (tvp::Empieza(mensaje, tvp::palabra::Movimiento)) r.RelojTrasMovimiento = true;
         if (tvp::Es(mensaje, tvp::palabra::RetrocesoAceptado)) r.RelojTrasRetroceso = true;
     }

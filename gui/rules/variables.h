@@ -41,6 +41,21 @@ constexpr int Blancas = 0;
 constexpr int Negras = 1;
 }  // namespace turno_fichero
 
+// The kind of game on the board (Variables::TipoPartida): rated (with clocks, booked
+// in the ranking), friendly (no clocks), or none. A game file and a peer message write
+// it as a letter, "R" or "A"; these two turn a kind into its letter and back.
+namespace tipo_partida {
+enum class Tipo : char { Ninguna = 0, Puntuable = 'R', Amistosa = 'A' };
+// "R", "A", or "" for none.
+inline std::string Letra(Tipo t) { return t == Tipo::Ninguna ? std::string() : std::string(1, char(t)); }
+// The kind a letter names; a text that names none is Ninguna.
+inline Tipo DeLetra(const std::string& letra) {
+    if (letra == "R") return Tipo::Puntuable;
+    if (letra == "A") return Tipo::Amistosa;
+    return Tipo::Ninguna;
+}
+}  // namespace tipo_partida
+
 namespace rules {
 
 // Pieza codes.
@@ -96,8 +111,8 @@ struct Variables {
     // Side to move and game.
     int Turno = 0;  // 0 none, 1 White, 2 Black
     bool Conectado = false;
-    std::string MiColor;      // "Blancas", "Negras" or ""
-    std::string TipoPartida;  // "R", "A" or ""
+    std::string MiColor;  // "Blancas", "Negras" or ""
+    tipo_partida::Tipo TipoPartida = tipo_partida::Tipo::Ninguna;
 
     // Check, checkmate and stalemate.
     bool JaquePropio = false;

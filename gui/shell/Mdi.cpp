@@ -703,8 +703,9 @@ void Mdi::mnuNuevaPartida_Click() {
     }
     auto& g = Reglas();
     if (g.Conectado) {
-        if (!g.TipoPartida.empty() && MostrarMensaje("Tavorin", MensajeNumero(texto::ProponerNuevaPartida),
-                                                     MB_ICONINFORMATION, MB_YESNO, MB_DEFBUTTON2) != IDYES)
+        if (g.TipoPartida != tipo_partida::Tipo::Ninguna &&
+            MostrarMensaje("Tavorin", MensajeNumero(texto::ProponerNuevaPartida), MB_ICONINFORMATION, MB_YESNO,
+                           MB_DEFBUTTON2) != IDYES)
             return;
         CentrarVentana(::Nuevo());
         ::Nuevo().Show();
@@ -713,7 +714,7 @@ void Mdi::mnuNuevaPartida_Click() {
     auto& cpu = ::Cpu();
     if (cpu.Visible()) return;
     if (g.Turno != turno::Nadie) ReiniciarPartida();
-    if (!g.TipoPartida.empty()) ReiniciarPartida();
+    if (g.TipoPartida != tipo_partida::Tipo::Ninguna) ReiniciarPartida();
     ::Tavorin().OcultarVentanas();
     mnuMovimientos_Click();
     cpu.Show();
@@ -787,7 +788,7 @@ bool Mdi::MDIForm_QueryUnload() {
         cpu.cmdTerminar2();
         cpu.VariableCPUCero();
         Reglas().Turno = turno::Nadie;
-        Reglas().TipoPartida.clear();
+        Reglas().TipoPartida = tipo_partida::Tipo::Ninguna;
     }
     cpu.DescargarDLL();
     if (::Conexion().EnEspera()) CerrarConexionesPendientes();

@@ -60,7 +60,7 @@ bool PreguntaDePartida(const QString& texto, bool noPorDefecto) {
     const long partida = red::Red().partida;
     const bool si = Pregunta(texto, noPorDefecto);
     const auto& g = Reglas();
-    return si && g.Conectado && !g.TipoPartida.empty() && red::Red().partida == partida;
+    return si && g.Conectado && g.TipoPartida != tipo_partida::Tipo::Ninguna && red::Red().partida == partida;
 }
 
 // A request to the peer about the game (resignation, draw offer); with the engine
@@ -86,7 +86,7 @@ bool PeticionDePartida(forms::OrdenPanel orden) {
     }
     if (ModoPreparar) return false;
     const auto& g = Reglas();
-    if (!g.Conectado || g.TipoPartida.empty()) {
+    if (!g.Conectado || g.TipoPartida == tipo_partida::Tipo::Ninguna) {
         Aviso(texto::SinPartidaEnCurso);
         return false;
     }
@@ -154,7 +154,7 @@ void Mdi::AbrirFichero(const QString& nombre) {
             Aviso(texto::RivalSinEpd);
             return;
         }
-        if (!g.TipoPartida.empty()) {
+        if (g.TipoPartida != tipo_partida::Tipo::Ninguna) {
             // The game goes on until the peer's answer: its clock runs, so its moves stay
             // open (the peer's Yes ends it unbooked on both sides).
             if (!PreguntaDePartida(MensajeNumero(texto::PedirCargaEnPartida), false)) return;
@@ -171,7 +171,9 @@ void Mdi::AbrirFichero(const QString& nombre) {
     if (tipo != "tvp") return;
     if (g.Conectado) {
         // The peer takes a game file only after its Yes, with or without a game on.
-        if (!g.TipoPartida.empty() && !PreguntaDePartida(MensajeNumero(texto::PedirCargaEnPartida), false)) return;
+        if (g.TipoPartida != tipo_partida::Tipo::Ninguna &&
+            !PreguntaDePartida(MensajeNumero(texto::PedirCargaEnPartida), false))
+            return;
         FicheroPendiente = ruta;
         EncolarMensaje(tvp::palabra::AbrirPartida);
         return;
@@ -317,7 +319,7 @@ void Mdi::mnuRendirse_Click() {
     auto& g = Reglas();
     if (!PreguntaDePartida(MensajeNumero(texto::ConfirmarAbandono), true)) return;
     EncolarMensaje(tvp::palabra::Rendirse);
-    if (g.TipoPartida == "R") ::Ranking().SumaDePartidas(puntuacion::Derrota);
+    if (g.TipoPartida == tipo_partida::Tipo::Puntuable) ::Ranking().SumaDePartidas(puntuacion::Derrota);
     if (g.MiColor == color_local::Blancas || g.MiColor == color_local::Negras)
         AnotarResultado(g.MiColor == color_local::Blancas ? turno::Negras : turno::Blancas);
     SinPartida();
@@ -357,7 +359,8 @@ void Mdi::mnuDesconectar_Click() {
         Aviso(texto::SinConexion);
         return;
     }
-    if (g.TipoPartida == "R" && !Pregunta(MensajeNumero(texto::DesconectarPuntuada), true)) return;
+    if (g.TipoPartida == tipo_partida::Tipo::Puntuable && !Pregunta(MensajeNumero(texto::DesconectarPuntuada), true))
+        return;
     ::Tavorin().Desconectar();
 }
 

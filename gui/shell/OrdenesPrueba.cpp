@@ -420,7 +420,7 @@ QString EstadoPrueba() {
                         (g.Conectado ? TextosIdioma[texto::Conectado] : TextosIdioma[texto::Desconectado]));
     poner("Turno", QString::number(g.Turno));
     poner("MiColor", QString::fromStdString(g.MiColor));
-    poner("TipoPartida", QString::fromStdString(g.TipoPartida));
+    poner("TipoPartida", QString::fromStdString(tipo_partida::Letra(g.TipoPartida)));
     poner("Blancas", ::Reloj().Tiempo(true));
     poner("Negras", ::Reloj().Tiempo(false));
     poner("RelojBlancas", ::Reloj().Corriendo(true) ? "1" : "0");

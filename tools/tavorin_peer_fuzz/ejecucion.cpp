@@ -191,7 +191,7 @@ Banco::Foto Banco::Tomar() const {
     const auto& g = Reglas();
     const auto& r = ::Ranking().RegPuntuacion;
     for (size_t i = 0; i < 5; ++i) f.local[i] = r[i];
-    f.tipo = g.TipoPartida;
+    f.tipo = tipo_partida::Letra(g.TipoPartida);
     f.color = g.MiColor;
     f.turno = g.Turno;
     f.casillas = g.Casillas;
@@ -305,7 +305,9 @@ void Banco::Dar(const Paso& p) {
         case T::Corte: red::Recibir({}, true); break;
         case T::JugadaRival: {
             const int local = LadoDe(g.MiColor);
-            if (!g.Conectado || g.TipoPartida.empty() || g.Turno != 0 || PartidaDeFichero || local == 0) break;
+            if (!g.Conectado || g.TipoPartida == tipo_partida::Tipo::Ninguna || g.Turno != 0 || PartidaDeFichero ||
+                local == 0)
+                break;
             int x1, y1, x2, y2, pieza;
             if (!JugadaLegal(local == 1 ? 2 : 1, true, x1, y1, x2, y2, pieza)) break;
             red::Recibir(QString("Movimiento %1%2%3%4%5").arg(x1).arg(y1).arg(x2).arg(y2).arg(pieza).toUtf8(), false);
@@ -313,7 +315,9 @@ void Banco::Dar(const Paso& p) {
         }
         case T::JugadaLocal: {
             const int local = LadoDe(g.MiColor);
-            if (!g.Conectado || g.TipoPartida.empty() || g.Turno == 0 || g.Turno != local || PartidaDeFichero) break;
+            if (!g.Conectado || g.TipoPartida == tipo_partida::Tipo::Ninguna || g.Turno == 0 || g.Turno != local ||
+                PartidaDeFichero)
+                break;
             int x1, y1, x2, y2, pieza;
             if (!JugadaLegal(local, false, x1, y1, x2, y2, pieza)) break;
             const std::size_t plies = g.Jugadas.List1.size();
@@ -370,7 +374,8 @@ void Banco::Dar(const Paso& p) {
             break;
         }
         case T::Arrastrar:
-            if (g.Conectado && !g.TipoPartida.empty() && g.Turno != 0 && g.Turno == LadoDe(g.MiColor))
+            if (g.Conectado && g.TipoPartida != tipo_partida::Tipo::Ninguna && g.Turno != 0 &&
+                g.Turno == LadoDe(g.MiColor))
                 ArrastrarPieza(p.texto);
             break;
         case T::Enviar:

@@ -31,18 +31,18 @@ TEST_F(Partida, StalemateShowsTextThreeWithoutTheWinSound) {
 
 TEST_F(Partida, ARatedMateIsBookedForTheLocalPlayersColour) {
     auto& r = Ranking().RegPuntuacion;
-    Reglas().TipoPartida = "R";
+    Reglas().TipoPartida = tipo_partida::Tipo::Puntuable;
     Reglas().MiColor = "Negras";
     Jugar("f2f3 e7e5 g2g4 d8h4");
     EXPECT_EQ(r[0], 1);
     EXPECT_EQ(r[1], 1);  // Black won: the local player
     EXPECT_EQ(r[4], 1300);
     EXPECT_EQ(e->mensajes.back().texto, TextosIdioma[2]);
-    EXPECT_TRUE(Reglas().TipoPartida.empty());
+    EXPECT_TRUE(Reglas().TipoPartida == tipo_partida::Tipo::Ninguna);
     EXPECT_TRUE(Reglas().MiColor.empty());
     // An unrated game books nothing but still tells the result.
     ReiniciarTablero();
-    Reglas().TipoPartida = "A";
+    Reglas().TipoPartida = tipo_partida::Tipo::Amistosa;
     Reglas().MiColor = "Blancas";
     Jugar("e2e4 e7e5 f1c4 b8c6 d1h5 g8f6 h5f7");
     EXPECT_EQ(r[0], 1);
@@ -50,7 +50,7 @@ TEST_F(Partida, ARatedMateIsBookedForTheLocalPlayersColour) {
     // A rated stalemate is a draw.
     ReiniciarTablero();
     Posicion("7k/8/6Q1/8/8/8/8/K7 w - - 0 1");
-    Reglas().TipoPartida = "R";
+    Reglas().TipoPartida = tipo_partida::Tipo::Puntuable;
     Reglas().MiColor = "Blancas";
     Arrastrar("g6", "f7");
     EXPECT_EQ(r[0], 2);

@@ -43,7 +43,7 @@ void Partida::TearDown() {
     sonido::Reproductor = nullptr;
     auto& g = Reglas();
     g.Conectado = false;
-    g.TipoPartida.clear();
+    g.TipoPartida = tipo_partida::Tipo::Ninguna;
     g.MiColor.clear();
     ModoPreparar = false;
     PartidaDeFichero = false;

@@ -26,7 +26,7 @@ TEST_F(Partida, TheRoadThroughTheEnginePanelSetsUpTheBoardForTwoPeople) {
     EXPECT_EQ(Cpu().SMotor1->currentText(), TextoSinMotor);
     EXPECT_EQ(Cpu().SMotor2->currentText(), TextoSinMotor);
     EXPECT_FALSE(Mdi().mnuInvertirTablero->isChecked());
-    EXPECT_TRUE(Reglas().TipoPartida.empty());
+    EXPECT_TRUE(Reglas().TipoPartida == tipo_partida::Tipo::Ninguna);
     EXPECT_EQ(Pieza("e1"), 6);
     EXPECT_EQ(Pieza("d8"), 11);
     EXPECT_EQ(DibujoDistinto(), "");

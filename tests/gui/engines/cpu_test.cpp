@@ -313,7 +313,7 @@ TEST_F(Panel, ClosingThePanelEndsTheEnginesAndBringsBackTheWindowsTheSettingsSho
     EXPECT_TRUE(Jugadas().Visible());
     EXPECT_TRUE(Mdi().mnuMovimientos->isChecked());
     EXPECT_FALSE(Mdi().mnuVentanaChat->isChecked());
-    EXPECT_EQ(Reglas().TipoPartida, "");
+    EXPECT_EQ(Reglas().TipoPartida, tipo_partida::Tipo::Ninguna);
     ASSERT_FALSE(grupos.empty());
     EXPECT_TRUE(Esperar([&] { return testsupport::ProcesosDelGrupo(grupos.front()).empty(); }));
 }

@@ -107,7 +107,7 @@ TEST_F(Ficheros, WinAtChessListsAndSetsUpEachOfItsPositions) {
         const auto& g = Reglas();
         Reglas().EscribirFen();
         EXPECT_EQ(Campos(QString::fromStdString(g.TextoFen), 4), Campos(lineas[k], 4)) << k;
-        EXPECT_EQ(g.TipoPartida, "A");
+        EXPECT_EQ(g.TipoPartida, tipo_partida::Tipo::Amistosa);
         EXPECT_EQ(g.Turno, g.TurnoFichero);
         EXPECT_EQ(Reloj().Tiempo(true), "00:00");
         EXPECT_TRUE(PosicionPreparada);

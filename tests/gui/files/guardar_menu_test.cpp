@@ -139,7 +139,7 @@ TEST_F(Menu, TheEpdOfAFinishedGameHoldsItsSideToMoveAndTheRightsLeft) {
         e->mensajes.clear();
         Partida::Jugar(c.jugadas);
         ASSERT_EQ(Mensajes().size(), 1) << c.jugadas;
-        EXPECT_EQ(Reglas().TipoPartida, "") << c.jugadas;
+        EXPECT_EQ(Reglas().TipoPartida, tipo_partida::Tipo::Ninguna) << c.jugadas;
         GuardarComo("fin.epd");
         EXPECT_EQ(e->Contenido("fin.epd"), QByteArray(c.epd) + "\r\n") << c.jugadas;
         Mdi().mnuNuevaPartida->trigger();

@@ -66,7 +66,7 @@ public:
         ASSERT_TRUE(rules_test::Preparar(juego, rules_test::kInicial));
         juego.Turno = 0;
         juego.TurnoFichero = 0;
-        juego.TipoPartida.clear();
+        juego.TipoPartida = tipo_partida::Tipo::Ninguna;
         vacio = {false, true, true};
     }
     void Anotar(const std::string& s) { registro.push_back(s); }
@@ -142,7 +142,7 @@ TEST_F(Replay, OfflineTheGameIsPlayedOnWithoutClockBySideToMove) {
     EXPECT_EQ(Correr({"0431", "", "0500", "R", "", "5254", "5755", "", "", "7163", ""}), Paso::Fin);
     EXPECT_EQ(p.juego.Casillas, referencia.Casillas);
     for (int i = 1; i <= 5; ++i) EXPECT_EQ(p.juego.Jugadas.List[size_t(i)], referencia.Jugadas.List[size_t(i)]) << i;
-    EXPECT_EQ(p.juego.TipoPartida, "A");
+    EXPECT_EQ(p.juego.TipoPartida, tipo_partida::Tipo::Amistosa);
     EXPECT_EQ(p.reloj[1], std::make_pair(0L, 0L));
     EXPECT_EQ(p.reloj[2], std::make_pair(0L, 0L));
     EXPECT_EQ(p.juego.Turno, 2);
@@ -215,7 +215,7 @@ TEST_F(Replay, ABadTokenEndsTheReplayWithAFreshGame) {
         EXPECT_FALSE(p.partidaDeFichero || p.posicionPreparada);
         EXPECT_EQ(p.juego.Turno, 0);
         EXPECT_EQ(p.juego.TurnoFichero, 0);
-        EXPECT_TRUE(p.juego.TipoPartida.empty());
+        EXPECT_EQ(p.juego.TipoPartida, tipo_partida::Tipo::Ninguna);
         EXPECT_EQ(datos, std::vector<QString>(2));
     }
     // Without a peer a clock token is not read: whatever it holds, the clock is 00:00.
@@ -232,7 +232,7 @@ TEST_F(Replay, AMateEndsTheGameWithoutAskingTheColour) {
     EXPECT_EQ(p.cola.back(), "TVP Terminado");
     EXPECT_EQ(p.cola.filter("TVP T ").size(), 1);  // only the type
     EXPECT_EQ(p.juego.Turno, 0);
-    EXPECT_TRUE(p.juego.TipoPartida.empty());
+    EXPECT_EQ(p.juego.TipoPartida, tipo_partida::Tipo::Ninguna);
 }
 
 TEST_F(Replay, AFileWithoutMovesEndsWithTextFiftyFiveAndStillTellsThePeer) {
@@ -291,7 +291,7 @@ TEST_F(Replay, TypeAndClockTokensAsThePeerGetsThem) {
     EXPECT_EQ(Correr({"12000", "0500", "A", "52", "525", "R", "5254", ""}, true), Paso::Fin);
     EXPECT_EQ(p.cola.mid(0, 4), (QStringList{"TVP TB 12000", "TVP TN 0500", "TVP T A", "TVP T R"}));
     EXPECT_EQ(p.reloj[1], std::make_pair(120L, 0L));
-    EXPECT_EQ(p.juego.TipoPartida, "R");
+    EXPECT_EQ(p.juego.TipoPartida, tipo_partida::Tipo::Puntuable);
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST_F(Ficheros, SavedGamesAreTheTokensOfTheirMovesAndClocks) {
     EXPECT_EQ(e->Contenido("a.tvp"), QByteArray("0000\r\n0000\r\nA\r\n5254\r\n5755\r\n7163\r\n\r\n"));
     EXPECT_EQ(Vistos(), "34");
     // A rated game with its clocks; a name without extension takes the filter's.
-    Reglas().TipoPartida = "R";
+    Reglas().TipoPartida = tipo_partida::Tipo::Puntuable;
     MinutosBlancas = 4;
     SegundosBlancas = 31;
     MinutosNegras = 5;
@@ -148,7 +148,7 @@ TEST_F(Ficheros, RandomGamesComeBackFromTheirFilesAsTheyWere) {
         EXPECT_TRUE(Reloj().Tiempo(true).isEmpty());
         Reproducir();
         EXPECT_TRUE(Ahora() == antes) << "game " << partida;
-        EXPECT_EQ(Reglas().TipoPartida, "A");
+        EXPECT_EQ(Reglas().TipoPartida, tipo_partida::Tipo::Amistosa);
         EXPECT_EQ(Reglas().MiColor, Reglas().Turno == 1 ? "Blancas" : "Negras");
         EXPECT_EQ(Reloj().Tiempo(true), "00:00");
         EXPECT_FALSE(Mdi().mnuInvertirTablero->isChecked());
@@ -312,7 +312,7 @@ TEST_F(Ficheros, TheFirstFileDroppedOnTheBoardIsOpened) {
 }
 
 TEST_F(Ficheros, AClockOfTwoHoursSurvivesTheFile) {
-    Reglas().TipoPartida = "R";
+    Reglas().TipoPartida = tipo_partida::Tipo::Puntuable;
     MinutosBlancas = 120;
     Reloj().PrintTimerB();
     Jugar("e2e4");

@@ -132,7 +132,7 @@ TEST_F(Despacho, WithoutAGameRequestsAreRefusedUnaskedAndAnswersChangeNothing) {
         EXPECT_EQ(Cajas(), "") << c.mensaje;
         EXPECT_EQ(Tablero(), tablero) << c.mensaje;
         EXPECT_EQ(Ranking().RegPuntuacion, puntos) << c.mensaje;
-        EXPECT_TRUE(Reglas().TipoPartida.empty()) << c.mensaje;
+        EXPECT_TRUE(Reglas().TipoPartida == tipo_partida::Tipo::Ninguna) << c.mensaje;
         EXPECT_FALSE(PartidaDeFichero) << c.mensaje;
     }
     // A move with no game ever played is a protocol error: the link goes.
@@ -160,7 +160,7 @@ TEST_F(Despacho, ANewGameProposalIsAskedAndSetsColourClocksAndBoard) {
     EXPECT_EQ(Cola(), "NuevoAceptado");
     auto& g = Reglas();
     EXPECT_EQ(g.MiColor, "Negras");
-    EXPECT_EQ(g.TipoPartida, "R");
+    EXPECT_EQ(g.TipoPartida, tipo_partida::Tipo::Puntuable);
     EXPECT_EQ(g.Turno, 0);
     EXPECT_EQ(Reloj().Tiempo(true), "15:00");
     EXPECT_EQ(Reloj().Tiempo(false), "15:00");
@@ -173,7 +173,7 @@ TEST_F(Despacho, ANewGameProposalIsAskedAndSetsColourClocksAndBoard) {
     EXPECT_EQ(Cajas(), "Su rival le propone una partida sin reloj. ¿La acepta? Usted jugará con las blancas.");
     EXPECT_EQ(Cola(), "NuevoAceptado");
     EXPECT_EQ(g.MiColor, "Blancas");
-    EXPECT_EQ(g.TipoPartida, "A");
+    EXPECT_EQ(g.TipoPartida, tipo_partida::Tipo::Amistosa);
     EXPECT_EQ(g.Turno, 1);
     EXPECT_FALSE(Reloj().Corriendo(true));
     EXPECT_FALSE(Mdi().mnuInvertirTablero->isChecked());
@@ -363,7 +363,7 @@ TEST_F(Despacho, DrawOffersAndResignationAreBookedOnce) {
     Llega("OfrecerTablas");
     EXPECT_EQ(Cola(), "TablasAceptadas");
     EXPECT_EQ(p[3], 1);
-    EXPECT_TRUE(Reglas().TipoPartida.empty());
+    EXPECT_TRUE(Reglas().TipoPartida == tipo_partida::Tipo::Ninguna);
 
     Partida("R", 1);
     e->respuestas = {IDYES};
@@ -402,7 +402,7 @@ TEST_F(Despacho, AQuestionAnsweredAfterTheLinkClosedChangesNothing) {
     for (const char* m : {"Retroceso", "OfrecerTablas", "NuevoJuego 1 R 5", "AbrirPartida"}) {
         Reglas().Conectado = true;
         red::Red().ConexionServidor = true;
-        Reglas().TipoPartida.assign(1, 'R');
+        Reglas().TipoPartida = tipo_partida::Tipo::Puntuable;
         Reglas().MiColor = "Blancas";
         Reglas().Turno = 1;
         Llega(m);
@@ -482,7 +482,7 @@ TEST_F(Despacho, APositionFromThePeerIsCheckedWholeFirst) {
     EXPECT_EQ(Cajas(), "");
     auto& g = Reglas();
     EXPECT_EQ(g.MiColor, "Blancas");
-    EXPECT_EQ(g.TipoPartida, "A");
+    EXPECT_EQ(g.TipoPartida, tipo_partida::Tipo::Amistosa);
     EXPECT_EQ(g.Turno, 0);
     EXPECT_EQ(Registro(), "0000\r\n");
     EXPECT_EQ(Pieza("e4"), 1);
@@ -512,7 +512,7 @@ TEST_F(Despacho, APositionFromThePeerIsCheckedWholeFirst) {
     Partida("R", 1);
     Llega(QString("EPD 2N ") + negras);
     EXPECT_EQ(Cajas(), "");
-    EXPECT_EQ(g.TipoPartida, "R");
+    EXPECT_EQ(g.TipoPartida, tipo_partida::Tipo::Puntuable);
     EXPECT_EQ(Pieza("e4"), 0);
     e->respuestas = {IDYES};
     Llega("AbrirPartidaEPD");
@@ -561,7 +561,7 @@ TEST_F(Despacho, AGameStreamedByThePeer) {
     auto& g = Reglas();
     EXPECT_FALSE(PartidaDeFichero);
     EXPECT_EQ(g.MiColor, "Negras");
-    EXPECT_EQ(g.TipoPartida, "R");
+    EXPECT_EQ(g.TipoPartida, tipo_partida::Tipo::Puntuable);
     EXPECT_EQ(Reloj().Tiempo(true), "09:30");
     EXPECT_EQ(Reloj().Tiempo(false), "100:05");
     EXPECT_EQ(Registro(), "5254\r\n5755\r\n7163\r\n");
@@ -589,7 +589,7 @@ TEST_F(Despacho, AGameStreamedByThePeer) {
     Llega("TVP Iniciar");
     Llega("TVP Terminado");
     EXPECT_EQ(Cajas(), "");
-    EXPECT_EQ(g.TipoPartida, "R");
+    EXPECT_EQ(g.TipoPartida, tipo_partida::Tipo::Puntuable);
     EXPECT_FALSE(PartidaDeFichero);
     e->respuestas = {IDYES};
     Llega("AbrirPartida");
@@ -600,7 +600,7 @@ TEST_F(Despacho, AGameStreamedByThePeer) {
     EXPECT_EQ(Cajas(), "35|55");
     EXPECT_FALSE(PartidaDeFichero);
     EXPECT_EQ(Pieza("e2"), 1);
-    EXPECT_TRUE(g.TipoPartida.empty());
+    EXPECT_TRUE(g.TipoPartida == tipo_partida::Tipo::Ninguna);
 
     // A peer of the old form streams its game file unasked when it has no game on: on
     // this side's Yes the game comes onto the board.
@@ -610,7 +610,7 @@ TEST_F(Despacho, AGameStreamedByThePeer) {
     EXPECT_EQ(Cajas(), "35");
     EXPECT_EQ(Cola(), "");
     EXPECT_EQ(Registro(), "5254\r\n");
-    EXPECT_EQ(g.TipoPartida, "A");
+    EXPECT_EQ(g.TipoPartida, tipo_partida::Tipo::Amistosa);
     EXPECT_FALSE(PartidaDeFichero);
 }
 
@@ -671,7 +671,7 @@ TEST_F(Despacho, AStreamOrPositionNobodyAgreedToChangesNeitherTheBoardNorTheRank
         }
         EXPECT_EQ(Cajas(), c.cajas) << c.nombre;
         EXPECT_EQ(Tablero(), tablero) << c.nombre;
-        EXPECT_TRUE(Reglas().TipoPartida.empty()) << c.nombre;
+        EXPECT_TRUE(Reglas().TipoPartida == tipo_partida::Tipo::Ninguna) << c.nombre;
         EXPECT_EQ(Ranking().RegPuntuacion, puntuacion::kRegistroNuevo) << c.nombre;
         EXPECT_EQ(e->Contenido("Puntuacion.dat"), fichero) << c.nombre;
     }
@@ -748,7 +748,7 @@ TEST_F(Despacho, AStaleTakeBackAnswerTakesNothingBack) {
     Partida("R", 1);
     Llega("TablasAceptadas");
     EXPECT_EQ(Cajas(), "");
-    EXPECT_EQ(Reglas().TipoPartida, "R");
+    EXPECT_EQ(Reglas().TipoPartida, tipo_partida::Tipo::Puntuable);
     EXPECT_EQ(Ranking().RegPuntuacion[3], puntos[3]);
 }
 
@@ -780,7 +780,7 @@ TEST_F(Despacho, AGameFileAgreedToDuringARatedGameCostsNoLoss) {
         MinutosBlancas = 0, SegundosBlancas = 5;
         e->respuestas = {IDYES};
         for (const char* m : c.mensajes) Llega(m);
-        EXPECT_TRUE(Reglas().TipoPartida.empty() || PartidaDeFichero) << c.nombre;
+        EXPECT_TRUE(Reglas().TipoPartida == tipo_partida::Tipo::Ninguna || PartidaDeFichero) << c.nombre;
         for (int i = 0; i < 10; ++i) {
             reloj += 1000;
             if (r.Timer1->isActive()) r.Timer1_Timer();
@@ -849,7 +849,7 @@ TEST_F(Despacho, EachEndOfAGameLeavesItsResultForSaveGame) {
     reloj += 2000;
     Reloj().Timer1_Timer();
     Llega("Bandera B");
-    ASSERT_TRUE(Reglas().TipoPartida.empty());
+    ASSERT_TRUE(Reglas().TipoPartida == tipo_partida::Tipo::Ninguna);
     EXPECT_EQ(resultado(), "0-1");
     // The next game starts without a result.
     Partida("R", 1);
@@ -902,7 +902,7 @@ TEST_F(Despacho, AGameQuestionAnsweredAfterItsGameEndedOrWasReplacedDoesNothing)
         ResponderMensaje = responder;
         EXPECT_EQ(Cajas(), c.cajas) << c.nombre;
         EXPECT_EQ(Cola(), c.cola) << c.nombre;
-        EXPECT_EQ(Reglas().TipoPartida, c.tipo) << c.nombre;
+        EXPECT_EQ(tipo_partida::Letra(Reglas().TipoPartida), c.tipo) << c.nombre;
         EXPECT_EQ(Ranking().RegPuntuacion[1], c.ganadas) << c.nombre;
         EXPECT_EQ(Ranking().RegPuntuacion[2], c.perdidas) << c.nombre;
     }

@@ -179,7 +179,7 @@ TEST_F(Enlace, APeerThatFloodsWhileABoxWaitsBreaksTheLink) {
     ASSERT_TRUE(Esperar([] { return !Reglas().Conectado; }));
     ASSERT_GE(e->mensajes.size(), 2u);
     EXPECT_EQ(e->mensajes.back().texto, "Error interno.");
-    EXPECT_TRUE(Reglas().TipoPartida.empty());
+    EXPECT_TRUE(Reglas().TipoPartida == tipo_partida::Tipo::Ninguna);
 }
 
 TEST_F(Enlace, AsClientItsCloseEndsTheLinkEvenWhenTheServerIgnoresIt) {

@@ -134,7 +134,7 @@ TEST_F(Ventanas, AFlagFallEndsTheGameOnThisSide) {
         EXPECT_EQ(Ranking().RegPuntuacion[1], c.ganadas);
         EXPECT_EQ(Ranking().RegPuntuacion[2], c.perdidas);
         EXPECT_EQ(sonidos.contains("Tiempo.wav"), c.sonido);
-        EXPECT_TRUE(Reglas().TipoPartida.empty());
+        EXPECT_TRUE(Reglas().TipoPartida == tipo_partida::Tipo::Ninguna);
         EXPECT_FALSE(r.Timer1->isActive() || r.Timer2->isActive());
     }
     // With no game a tick stops its clock and greys both displays.
@@ -179,7 +179,7 @@ TEST_F(Ventanas, ThePeersFlagFallingHereWaitsForItsMoveOrWord) {
         EXPECT_EQ(Ranking().RegPuntuacion[1], c.ganadas) << c.nombre;
         EXPECT_EQ(Ranking().RegPuntuacion[2], 0) << c.nombre;
         EXPECT_EQ(Cola(), c.cola) << c.nombre;
-        EXPECT_EQ(Reglas().TipoPartida, c.tipo) << c.nombre;
+        EXPECT_EQ(tipo_partida::Letra(Reglas().TipoPartida), c.tipo) << c.nombre;
         EXPECT_EQ(r.Corriendo(false), c.tipo == std::string("R")) << c.nombre;
     }
     for (const long segundos : {3, 30}) {

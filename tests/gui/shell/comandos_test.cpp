@@ -56,7 +56,7 @@ void Reiniciar(Entorno& e) {
     ReiniciarPartida();
     auto& g = Reglas();
     g.Conectado = false;
-    g.TipoPartida.clear();
+    g.TipoPartida = tipo_partida::Tipo::Ninguna;
     g.MiColor.clear();
     g.Turno = 0;
     PartidaDeFichero = ModoPreparar = NuevoPendiente = RetrocesoPendiente = SalirPendiente = false;
@@ -225,7 +225,7 @@ struct Fila {
 
 void Conectado(const char* tipo = "") {
     Reglas().Conectado = true;
-    Reglas().TipoPartida = tipo;
+    Reglas().TipoPartida = tipo_partida::DeLetra(tipo);
 }
 
 TEST(Guardas, EachCommandRefusesAsksAndQueuesByTheGameState) {
@@ -260,11 +260,11 @@ TEST(Guardas, EachCommandRefusesAsksAndQueuesByTheGameState) {
         {"set-up connected", [] { Conectado(); }, &forms::Mdi::mnuSetTablero, 16, "83/64"},
         {"disconnect, rated game", [] { Conectado("R"); }, &forms::Mdi::mnuDesconectar, 9, "53/324"},
         {"disconnect, unrated game", [] { Conectado("A"); }, &forms::Mdi::mnuDesconectar, 9, ""},
-        {"disconnect, not connected", [] { Reglas().TipoPartida = "R"; }, &forms::Mdi::mnuDesconectar, 9, "115/64"},
+        {"disconnect, not connected", [] { Reglas().TipoPartida = tipo_partida::Tipo::Puntuable; }, &forms::Mdi::mnuDesconectar, 9, "115/64"},
         // Questions answered with their default button, No.
         {"resign, game", [] { Conectado("A"); }, &forms::Mdi::mnuRendirse, 12, "14/324"},
         {"resign, no game", [] { Conectado(); }, &forms::Mdi::mnuRendirse, 12, "113/64"},
-        {"resign, not connected", [] { Reglas().TipoPartida = "A"; }, &forms::Mdi::mnuRendirse, 12, "113/64"},
+        {"resign, not connected", [] { Reglas().TipoPartida = tipo_partida::Tipo::Amistosa; }, &forms::Mdi::mnuRendirse, 12, "113/64"},
         {"draw, no game", [] { Conectado(); }, &forms::Mdi::mnuOfrecerTablas, 13, "113/64"},
         {"resign, set-up", [] { Conectado("A"); ModoPreparar = true; }, &forms::Mdi::mnuRendirse, 12, ""},
         {"draw, game", [] { Conectado("R"); }, &forms::Mdi::mnuOfrecerTablas, 13, "17/324"},
@@ -387,7 +387,7 @@ TEST(Partida, ResignQueuesAndBooksALossOnlyWhenRated) {
         EXPECT_EQ(Vistos(e), "14/324|15/64") << tipo;
         EXPECT_EQ(Cola(), "Rendirse");
         EXPECT_EQ(Ranking().RegPuntuacion[2], derrotas + (tipo[0] == 'R' ? 1 : 0)) << tipo;
-        EXPECT_TRUE(Reglas().TipoPartida.empty());
+        EXPECT_TRUE(Reglas().TipoPartida == tipo_partida::Tipo::Ninguna);
         EXPECT_TRUE(Reglas().MiColor.empty());
         EXPECT_EQ(Reglas().Turno, 0);
     }
@@ -456,7 +456,7 @@ TEST(Abrir, TheDialogShowsItsTitleFiltersFolderAndFilter) {
     e.Escribir("juegos/GAME.TVP", "");
     DirectorioFicheros = e.Ruta("juegos") + "/";
     TipoFichero = "2";
-    Reglas().TipoPartida = "A";
+    Reglas().TipoPartida = tipo_partida::Tipo::Amistosa;
     Reloj().Label3->setText("05:00");
     Dialogo d;
     d.Responder(e.Ruta("juegos/GAME.TVP"));
@@ -469,7 +469,7 @@ TEST(Abrir, TheDialogShowsItsTitleFiltersFolderAndFilter) {
     EXPECT_EQ(d.filtro.toStdString(), "Partidas Pgn (*.pgn)");
     // The capitals of the name do not hide its kind: the own game file opened.
     EXPECT_TRUE(e.mensajes.empty());
-    EXPECT_TRUE(Reglas().TipoPartida.empty());
+    EXPECT_TRUE(Reglas().TipoPartida == tipo_partida::Tipo::Ninguna);
     EXPECT_TRUE(Reloj().Tiempo(true).isEmpty());
 }
 
@@ -477,12 +477,12 @@ TEST(Abrir, ACancelledDialogOpensNothing) {
     Entorno e;
     e.Arrancar();
     Reiniciar(e);
-    Reglas().TipoPartida = "A";
+    Reglas().TipoPartida = tipo_partida::Tipo::Amistosa;
     Dialogo d;
     d.Responder({});
     Mdi().mnuAbrirPartida->trigger();
     EXPECT_TRUE(d.visto);
-    EXPECT_EQ(Reglas().TipoPartida, "A");
+    EXPECT_EQ(Reglas().TipoPartida, tipo_partida::Tipo::Amistosa);
     EXPECT_TRUE(e.mensajes.empty());
 }
 
@@ -553,7 +553,7 @@ TEST(Abrir, DroppedFilesOpenByTheirKindWhateverTheCase) {
     };
     for (const Caso& c : {Caso{"x.TVP", true}, Caso{"y.tvp", true}, Caso{"x.txt", false}}) {
         Reiniciar(e);
-        Reglas().TipoPartida = "A";
+        Reglas().TipoPartida = tipo_partida::Tipo::Amistosa;
         QMimeData datos;
         datos.setUrls({QUrl::fromLocalFile(e.Ruta(c.fichero))});
         QDragEnterEvent entra(QPoint(10, 10), Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
@@ -561,7 +561,7 @@ TEST(Abrir, DroppedFilesOpenByTheirKindWhateverTheCase) {
         EXPECT_TRUE(entra.isAccepted());
         QDropEvent suelta(QPointF(10, 10), Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&Mdi(), &suelta);
-        EXPECT_EQ(Reglas().TipoPartida.empty(), c.abre) << c.fichero;
+        EXPECT_EQ(Reglas().TipoPartida == tipo_partida::Tipo::Ninguna, c.abre) << c.fichero;
         EXPECT_TRUE(e.mensajes.empty()) << c.fichero;
     }
     // Through FileDrop as the board's drop hands it on: a PGN file while connected

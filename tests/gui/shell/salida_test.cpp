@@ -32,7 +32,7 @@ struct Caso {
 // A game of that type under way, with or without a peer.
 void Jugando(std::string tipo) {
     Reglas().Turno = 1;
-    Reglas().TipoPartida = std::move(tipo);
+    Reglas().TipoPartida = tipo_partida::DeLetra(tipo);
 }
 void Conectar(std::string tipo) {
     Reglas().Conectado = true;
@@ -50,7 +50,7 @@ std::string Vistos(const Entorno& e) {
 void SinNada() {
     auto& g = Reglas();
     g.Conectado = false;
-    g.TipoPartida.clear();
+    g.TipoPartida = tipo_partida::Tipo::Ninguna;
     g.Turno = 0;
     SalirPendiente = false;
     for (Forma* f : std::initializer_list<Forma*>{&Cpu(), &ListaPgn(), &Opciones()}) f->Hide();
@@ -74,7 +74,7 @@ TEST(SalidaPorEstado, TheExitSequenceByTheStateItFinds) {
          [](Entorno&) {
              return QString("%1[%2]")
                  .arg(Reglas().Turno)
-                 .arg(QString::fromStdString(Reglas().TipoPartida))
+                 .arg(QString::fromStdString(tipo_partida::Letra(Reglas().TipoPartida)))
                  .toStdString();
          },
          "0[]"},
