@@ -2,29 +2,59 @@
 
 #include "app/Variables.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace {
 
-// A save dialog whose caller completes the name (an extension after the filter): the
-// question about replacing a file names the file that will be written.
+// The open and save dialog: a name with a quote in it is one name, and a save whose
+// caller completes the name (an extension after the filter) asks about replacing the
+// file that will be written.
 class DialogoGuardar : public QFileDialog {
 public:
     DialogoGuardar(QWidget* dueno, const QString& titulo, const QString& carpeta, const CompletarNombre& completar)
         : QFileDialog(dueno, titulo, carpeta), completar_(completar) {}
 
+    // The file chosen. Qt reads the text typed as several names between quotes ("a" "b")
+    // even where one file is chosen: a name with a quote in it is taken whole.
+    QString Elegido() const {
+        const auto* linea = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString texto = linea ? linea->text() : QString();
+        if (!texto.contains(u'"')) return selectedFiles().value(0);
+        return QDir::isAbsolutePath(texto) ? texto : directory().absoluteFilePath(texto);
+    }
+
     void accept() override {
-        const QStringList elegidos = selectedFiles();
-        if (!completar_ || acceptMode() != AcceptSave || elegidos.isEmpty() || QFileInfo(elegidos.front()).isDir()) {
+        const QString escrito = Elegido();
+        // Qt checks the name as it reads it; a name with a quote is checked here.
+        const bool entero = escrito != selectedFiles().value(0);
+        const bool guardar = acceptMode() == AcceptSave;
+        if (escrito.isEmpty() || QFileInfo(escrito).isDir() || (!entero && (!completar_ || !guardar))) {
             QFileDialog::accept();
             return;
         }
-        const QString escrito = elegidos.front();
-        const QString final = completar_(escrito, QString::number(nameFilters().indexOf(selectedNameFilter()) + 1));
-        if (final == escrito || !QFileInfo::exists(final) || testOption(DontConfirmOverwrite)) {
+        if (!guardar) {
+            if (QFileInfo::exists(escrito))
+                QDialog::accept();
+            else
+                QMessageBox::warning(
+                    this, windowTitle(),
+                    QFileDialog::tr("%1\nFile not found.\nPlease verify the correct file name was given.")
+                        .arg(QFileInfo(escrito).fileName()));
+            return;
+        }
+        const QString final =
+            completar_ ? completar_(escrito, QString::number(nameFilters().indexOf(selectedNameFilter()) + 1))
+                       : escrito;
+        if (!entero && final == escrito) {
             QFileDialog::accept();
+            return;
+        }
+        if (!QFileInfo::exists(final) || testOption(DontConfirmOverwrite)) {
+            entero ? QDialog::accept() : QFileDialog::accept();
             return;
         }
         const auto respuesta = QMessageBox::warning(
@@ -70,8 +100,9 @@ QString DialogoFichero(QWidget* dueno, int modo, const QString& titulo, const QS
         dialogo.setFileMode(QFileDialog::AnyFile);
     }
     if (!nombre.isEmpty()) dialogo.selectFile(nombre);
-    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return {};
-    QString ruta = dialogo.selectedFiles().front();
+    if (dialogo.exec() != QDialog::Accepted) return {};
+    const QString ruta = dialogo.Elegido();
+    if (ruta.isEmpty()) return {};
     carpeta = QFileInfo(ruta).absolutePath();
     if (!carpeta.endsWith(u'/')) carpeta += u'/';
     DirectorioFicheros = carpeta;

@@ -127,6 +127,29 @@ TEST_F(Ficheros, SavedGamesAreTheTokensOfTheirMovesAndClocks) {
     EXPECT_TRUE(e->Contenido("b.tvp").startsWith("0431\r\n0500\r\nR\r\n5254\r\n")) << e->Contenido("b.tvp").data();
 }
 
+// Quotes in a name are part of it: the game is saved and opened under the name typed,
+// not under the word between the quotes.
+TEST_F(Ficheros, ANameWithQuotesIsSavedAndOpenedWhole) {
+    Jugar("e2e4 e7e5");
+    const QString nombre = QStringLiteral("mi \"mejor\" partida.tvp");
+    {
+        auto d = ResponderDialogo(e->Ruta(nombre));
+        GuardarPartida();
+    }
+    EXPECT_EQ(e->Contenido(nombre), QByteArray("0000\r\n0000\r\nA\r\n5254\r\n5755\r\n\r\n"));
+    EXPECT_FALSE(QFile::exists(e->Ruta("mejor.tvp")));
+    EXPECT_EQ(Vistos(), "34");
+    Reiniciar();
+    {
+        auto d = ResponderDialogo(e->Ruta(nombre));
+        Mdi().mnuAbrirPartida->trigger();
+    }
+    ASSERT_TRUE(PartidaDeFichero);
+    Reproducir();
+    EXPECT_EQ(Reglas().Jugadas.List1.size(), 2u);
+    EXPECT_EQ(Vistos(), "");
+}
+
 TEST_F(Ficheros, RandomGamesComeBackFromTheirFilesAsTheyWere) {
     std::mt19937 azar(15);
     for (int partida = 0, n = Muestra(12, 3); partida < n; ++partida) {
