@@ -218,28 +218,97 @@ public:
     bool Enlazado() const { return enlazado_; }
     Rol MiRol() const { return rol_; }
     FormaPar Forma() const { return forma_; }
-    TipoRed Tipo() const { return tipo_; }
-    int MiColor() const { return miColor_; }
-    int Turno() const { return turno_; }  // the side to move; kNadie without a game
-    bool EnPartida() const { return tipo_ != TipoRed::Ninguna && !cerrada_; }
-    // The board is closed: the game ended here and waits for the judge's word, or
-    // an exchange runs.
-    bool Cerrada() const { return cerrada_; }
+    // The kind of the game on the board (Ninguna when none is open).
+    TipoRed Tipo() const { return abierta_ ? tipo_ : TipoRed::Ninguna; }
+    int MiColor() const { return abierta_ ? miColor_ : kNadie; }
+    // The side to move; kNadie without an open game.
+    int Turno() const { return abierta_ ? turno_ : kNadie; }
+    bool EnPartida() const { return abierta_; }
+    // This copy waits for the judge's verdict on a game it closed, or an exchange
+    // runs: moves, requests and new games wait.
+    bool Cerrada() const { return esperaVeredicto_ || intercambio_ != Espera::Ninguna; }
+    // A request of this side waits for the peer's answer.
+    bool Pidiendo() const { return peticion_ != Peticion::Ninguna || propuesta_.has_value() || carga_ != 0; }
     long NumeroPartida() const { return numero_; }
     Relojes RelojesEn(std::int64_t ahora) const;
-    // "mm:ss" of a clock's ms, rounded up to the second.
+    // "mm:ss" of a clock's ms, rounded up to the second (00:00 at or below zero).
     static std::string TextoReloj(std::int64_t ms);
 
 private:
-    // (state: see PartidaRed.cpp)
+    enum class Peticion { Ninguna, Tablas, Retroceso };
+    enum class Espera { Ninguna, Partida, Posicion, Corriente };
+
+    std::int64_t Ms(int lado, std::int64_t ahora) const;
+    void Parar(std::int64_t ahora);
+    void Correr(int lado, std::int64_t ahora);
+    Anotacion Para(int ganador) const;
+    bool Juez() const { return forma_ == FormaPar::Nueva && rol_ == Rol::Juez; }
+    bool Segundo() const { return forma_ == FormaPar::Nueva && rol_ == Rol::Segundo; }
+    void Abrir(const Inicio& inicio, std::int64_t ahora);
+    // The game ends here: clocks stop, this game's requests are void.
+    void Cerrar(Decision& d, Causa causa, std::int64_t ahora, bool guardarPropuesta = false);
+    // The end of the game decided here (old form or judge): booked as the rules say,
+    // the verdict sent to a second.
+    void Decidir(Decision& d, int ganador, Causa causa, std::int64_t ahora, bool guardarPropuesta = false);
+    void AvisosDeFin(Decision& d, int ganador, Causa causa);
+    void Veredicto(Decision& d, long n, char r, const std::string& causa, const std::string& texto, std::int64_t ahora);
+    void SinRespuesta(Decision& d, std::int64_t ahora);
+    void CaidaPropia(Decision& d, std::int64_t ahora);
+    void Bandera(Decision& d, int lado, std::int64_t ahora);
+    void TimeRival(const std::string& m);
+    void JugadaRival(Decision& d, const std::string& m, std::int64_t ahora);
+    void EmpezarPropuesta(Decision& d, const Propuesta& p, bool propia, std::int64_t ahora);
+    bool RetrocesoPosible() const;
+    Pregunta Preguntar(Asunto a);
+    void FinIntercambio();
+
+    // The link.
     bool enlazado_ = false;
     Rol rol_ = Rol::Juez;
     FormaPar forma_ = FormaPar::Antigua;
+    std::int64_t ultimaLlegada_ = 0;
+
+    // The game.
     TipoRed tipo_ = TipoRed::Ninguna;
+    bool abierta_ = false;
     int miColor_ = kNadie;
     int turno_ = kNadie;
-    bool cerrada_ = false;
     long numero_ = 0;
+    std::int64_t ms_[3] = {0, 0, 0};
+    int corre_ = kNadie;
+    std::int64_t desde_ = 0;
+    std::int64_t limiteMs_ = 0;       // the game's time: no reading above it
+    std::int64_t lecturaRival_ = -1;  // the peer's last "TIME", ms
+    std::vector<int> movidas_;        // the side of each move on the board
+
+    // The end: a second waits for the verdict; a judge for the echo of one.
+    bool esperaVeredicto_ = false;
+    std::int64_t esperaDesde_ = 0;
+    bool esperaEco_ = false;
+    long ecoNumero_ = 0;
+    std::string ecoTexto_;
+    Anotacion ecoAnotar_ = Anotacion::Nada;
+    std::int64_t ecoDesde_ = 0;
+    // The peer's clock ran out as counted here: its word is awaited.
+    bool caidaRival_ = false;
+    std::int64_t caidaDesde_ = 0;
+    std::int64_t ultimaSonda_ = 0;
+    bool sondaEnviada_ = false;  // old form: the probe that a "Pong" answers
+
+    // Requests: this side's, the question to the local player.
+    Peticion peticion_ = Peticion::Ninguna;
+    std::optional<Propuesta> propuesta_;
+    std::optional<Propuesta> aceptada_;  // a second's Yes to the judge's proposal in a game
+    int carga_ = 0;                      // this side asked to send: 1 a game file, 2 a position
+    int cargaAceptada_ = 0;              // a second's Yes to the judge's exchange in a game
+    std::optional<Pregunta> pregunta_;
+    bool preguntaAnulada_ = false;
+    bool preguntaEnPartida_ = false;
+    long preguntaPartida_ = 0;
+    std::size_t preguntaMovidas_ = 0;
+    long siguienteId_ = 0;
+    Espera intercambio_ = Espera::Ninguna;
+    std::int64_t progreso_ = 0;
 };
 
 }  // namespace red

@@ -59,7 +59,7 @@ TEST_P(Idiomas, TheFileHoldsNoKeyTheProgramDoesNotRead) {
             EXPECT_TRUE(tabla.count({s.toLower(), k.toLower()})) << (s + "/" + k).toStdString();
     QString version;
     ASSERT_TRUE(doc.Buscar("Version", "Version", version));
-    EXPECT_EQ(version, "1.55");
+    EXPECT_EQ(version, "1.56");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ficheros, Idiomas, ::testing::Values("Español", "English"));
@@ -279,15 +279,15 @@ TEST(IdiomaDefectuoso, AnEmptyAuthorIsNoFault) {
     e.Poner("Configuracion", "Idioma", "English");
     e.Arrancar();
     EXPECT_TRUE(e.mensajes.empty());
-    EXPECT_EQ(Mdi().Caption(), QString::fromUtf8("Tavorin Versión 1.55"));
+    EXPECT_EQ(Mdi().Caption(), QString::fromUtf8("Tavorin Versión 1.56"));
     e.Poner("Autor", "Nombre", "Ana Ruiz", "English.lng");
     CargarIdioma();
-    EXPECT_EQ(Mdi().Caption(), QString::fromUtf8("Tavorin Versión 1.55 - Ana Ruiz"));
+    EXPECT_EQ(Mdi().Caption(), QString::fromUtf8("Tavorin Versión 1.56 - Ana Ruiz"));
 }
 
 TEST(IdiomaDefectuoso, AFirstFileOfAnotherVersionEndsTheProgram) {
     Entorno e;
-    QByteArray viejo = e.Contenido("English.lng").replace("Version=1.55", "Version=1.50");
+    QByteArray viejo = e.Contenido("English.lng").replace("Version=1.56", "Version=1.50");
     e.Escribir("Aaa.lng", viejo);
     EXPECT_EQ(Estado([&] { e.Arrancar(); }), 0);
     ASSERT_FALSE(e.mensajes.empty());
@@ -296,7 +296,7 @@ TEST(IdiomaDefectuoso, AFirstFileOfAnotherVersionEndsTheProgram) {
 
 TEST(IdiomaDefectuoso, ALaterFileOfAnotherVersionIsLeftOutSilently) {
     Entorno e;
-    QByteArray viejo = e.Contenido("English.lng").replace("Version=1.55", "Version=1.50");
+    QByteArray viejo = e.Contenido("English.lng").replace("Version=1.56", "Version=1.50");
     e.Escribir("Zulu.lng", viejo);
     e.Escribir("Mayus.LNG", e.Contenido("English.lng"));
     e.Arrancar();
