@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The long run of the link simulation (CTest runs 3000 schedules of each form): two
+# The long run of the link simulation (CTest runs 15,000 schedules of the new form): two
 # copies of the network game's model over a simulated link, SCHEDULES schedules
 # (1,000,000 by default) for each of the new form, the old form (--old) and, for
 # reference, the rules before the model (--previous), split over JOBS processes.

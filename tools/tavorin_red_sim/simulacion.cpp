@@ -276,7 +276,8 @@ void Sim::Aplicar(int i, const Decision& d, const std::string& evento, bool mate
         primeraPropuesta_ = false;
         Poner(ahora_ + az_.Entre(150, 2500), Que::Responder, i, d.pregunta->id, si);
     }
-    if (d.cerrarEnlace) Cerrar(i);
+    // A break of the protocol cuts the link, as the form does.
+    if (d.cerrarEnlace || d.errorProtocolo) Cerrar(i);
 }
 
 // The local player's move: planned as the move comes to this side.
