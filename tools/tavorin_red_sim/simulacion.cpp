@@ -15,6 +15,7 @@ using red::Anotacion;
 using red::Decision;
 
 constexpr std::int64_t kEsperaMaxima = 90000;  // no wait of a copy may last longer
+constexpr int kEspereRespuesta = 81;           // the text: wait for the answer to the last request
 constexpr std::int64_t kDesague = 260000;      // after the players stop: every game ends by then
 
 std::string F(const char* formato, ...) {
@@ -80,6 +81,10 @@ struct Copia {
     bool jugadaPuesta = false;  // a move is scheduled for the current turn
     std::int64_t esperaDesde = -1;
     bool esperaAvisada = false;
+    // This side's requests are refused as waiting for the answer to an earlier one
+    // (text 81) since then.
+    std::int64_t rehusadaDesde = -1;
+    bool rehusadaAvisada = false;
     red::Carga carga = red::Carga::Ninguna;  // the exchange as this copy's form runs it
 };
 
@@ -265,6 +270,8 @@ void Sim::Aplicar(int i, const Decision& d, const std::string& evento, bool mate
     for (const std::string& m : d.enviar) Mandar(i, m, mate && m.rfind("Movimiento", 0) == 0);
     if (d.empezar) Empezo(i, *d.empezar);
     if (d.terminada && !c.juegos.empty()) c.juegos.back().terminado = true;
+    // Something moved on: a refusal that follows belongs to a new wait.
+    if (d.empezar || d.terminada || d.carga != red::Carga::Ninguna) c.rehusadaDesde = -1;
     if (d.anotar != Anotacion::Nada) Anotar(i, d.anotar);
     if (d.carga != red::Carga::Ninguna) {
         c.carga = d.carga;
@@ -347,6 +354,22 @@ void Sim::Pedir(int i, Pedido p) {
     // The list the player will open, readable or not.
     if (p == Pedido::Lista || p == Pedido::ListaIlegible) c_[i].carga = red::Carga::Ninguna;
     ilegible_[i] = p == Pedido::ListaIlegible;
+    if (p == Pedido::Nuevo || p == Pedido::Partida || p == Pedido::Lista || p == Pedido::ListaIlegible) {
+        // A request that waits for its answer must get one, or be given up, in time.
+        Copia& c = c_[i];
+        bool rehusada = false;
+        for (const red::Aviso& a : d.avisos) rehusada |= a.texto == kEspereRespuesta;
+        if (!rehusada)
+            c.rehusadaDesde = -1;
+        else if (c.rehusadaDesde < 0)
+            c.rehusadaDesde = ahora_;
+        else if (!c.rehusadaAvisada && ahora_ - c.rehusadaDesde > kEsperaMaxima && !c_[1 - i].cerrado &&
+                 ahora_ < enlace_.muerte) {
+            c.rehusadaAvisada = true;
+            Hallazgo(F("%s's requests have been refused since %.3f s as waiting for an answer, over a live link %s",
+                       Nombre(i), double(c.rehusadaDesde) / 1000, Estado(i).c_str()));
+        }
+    }
     Aplicar(i, d, TextoPedido(p));
 }
 
@@ -406,6 +429,8 @@ void Sim::Recibir(int i, const Envio& e) {
         return;
     }
     const int rival = c.m->MiColor() == red::kBlancas ? red::kNegras : red::kBlancas;
+    for (const char* respuesta : {"NuevoAceptado", "NuevoCancelado", "AbrirAceptado", "AbrirCancelado"})
+        if (e.texto.rfind(respuesta, 0) == 0) c.rehusadaDesde = -1;
     const Decision d = c.m->Recibir(e.texto, ahora_);
     Aplicar(i, d, "<- " + e.texto);
     if (d.jugadaRival && e.mate) Aplicar(i, c.m->FinTablero(rival, ahora_), "sees the peer's move mate");
