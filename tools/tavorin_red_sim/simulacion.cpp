@@ -301,9 +301,10 @@ void Sim::Planear(int i) {
     c.jugadaPuesta = true;
     const red::Relojes r = m.RelojesEn(ahora_);
     const std::int64_t resto = m.MiColor() == red::kBlancas ? r.msBlancas : r.msNegras;
-    std::int64_t espera;
+    const bool puntuable = m.Tipo() == red::TipoRed::Puntuable;
+    std::int64_t espera = -1;  // none: the player lets its flag fall
     const int x = int(az_.Entre(0, 99));
-    if (m.Tipo() != red::TipoRed::Puntuable)
+    if (!puntuable)
         espera = az_.Entre(100, 3000);
     else if (x < 30)
         espera = az_.Entre(20, 1500);  // a quick move
@@ -311,12 +312,12 @@ void Sim::Planear(int i) {
         espera = std::max<std::int64_t>(20, resto - az_.Entre(2500, 9000));  // thinks long
     else if (x < 92)
         espera = std::max<std::int64_t>(10, resto + az_.Entre(-2000, 1100));  // in the last two seconds
-    else
-        return;  // lets the flag fall
-    Poner(ahora_ + espera, Que::Jugar, i, c.ficha);
-    // Requests of either player, most of them near the mover's flag.
-    if (az_.Prob(0.35))
-        PlanearPedido(int(az_.Entre(0, 1)), ahora_ + std::max<std::int64_t>(0, espera + az_.Entre(-2000, 600)));
+    if (espera >= 0) Poner(ahora_ + espera, Que::Jugar, i, c.ficha);
+    // Requests of either player, most of them in the last two seconds of the mover's clock.
+    if (!az_.Prob(0.35)) return;
+    std::int64_t cuando = az_.Entre(0, std::max<std::int64_t>(espera, 1000));
+    if (puntuable && az_.Prob(0.75)) cuando = std::max<std::int64_t>(0, resto + az_.Entre(-2000, 300));
+    PlanearPedido(int(az_.Entre(0, 1)), ahora_ + cuando);
 }
 
 void Sim::PlanearPedido(int i, std::int64_t cuando) {
