@@ -25,9 +25,7 @@ class Anteriores final : public Modelo {
 public:
     Decision Enlazar(red::Rol, red::FormaPar, std::int64_t) override {
         enlazado_ = true;
-        Decision d;
-        d.enviar.push_back("VersionTV 1.55");
-        return d;
+        return {};
     }
     Decision Desenlazar(std::int64_t) override {
         Decision d;

@@ -586,9 +586,11 @@ void Sim::Juzgar() {
 Resultado Sim::Correr() {
     Preparar();
     Traza(r_.resumen);
-    const red::FormaPar forma = op_.antigua ? red::FormaPar::Antigua : red::FormaPar::Nueva;
-    Aplicar(0, c_[0].m->Enlazar(red::Rol::Juez, forma, 0), "links, listening");
-    Aplicar(1, c_[1].m->Enlazar(red::Rol::Segundo, forma, 0), "links, connecting");
+    // As the forms do: the peer's form is old until its version comes; each side sends
+    // its own as the link comes up.
+    Aplicar(0, c_[0].m->Enlazar(red::Rol::Juez, red::FormaPar::Antigua, 0), "links, listening");
+    Aplicar(1, c_[1].m->Enlazar(red::Rol::Segundo, red::FormaPar::Antigua, 0), "links, connecting");
+    for (int i = 0; i < 2; ++i) Mandar(i, "VersionTV 1.56");
     for (int i = 0; i < 2; ++i) Poner(az_.Entre(0, 200), Que::Tick, i);
     nuevoPuesto_ = true;
     Poner(az_.Entre(50, 1500), Que::Pedir, int(az_.Entre(0, 1)), int(Pedido::Nuevo));
