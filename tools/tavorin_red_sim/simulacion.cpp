@@ -352,9 +352,9 @@ void Sim::Pedir(int i, Pedido p) {
         case Pedido::Lista:
         case Pedido::ListaIlegible: d = m.PedirCarga(true, ahora_); break;
     }
-    // The list the player will open, readable or not.
-    if (p == Pedido::Lista || p == Pedido::ListaIlegible) c_[i].carga = red::Carga::Ninguna;
-    ilegible_[i] = p == Pedido::ListaIlegible;
+    // The list the player will open, readable or not, if the peer agrees.
+    if ((p == Pedido::Lista || p == Pedido::ListaIlegible) && !d.enviar.empty())
+        ilegible_[i] = p == Pedido::ListaIlegible;
     if (p == Pedido::Nuevo || p == Pedido::Partida || p == Pedido::Lista || p == Pedido::ListaIlegible) {
         // A request that waits for its answer must get one, or be given up, in time.
         Copia& c = c_[i];
