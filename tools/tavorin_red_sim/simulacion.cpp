@@ -61,7 +61,7 @@ struct Suceso {
     std::uint64_t orden;
     Que que;
     int copia;
-    std::int64_t a, b;
+    std::int64_t a, b, n;
     bool operator>(const Suceso& o) const { return t != o.t ? t > o.t : orden > o.orden; }
 };
 
@@ -86,6 +86,7 @@ struct Copia {
     std::int64_t rehusadaDesde = -1;
     bool rehusadaAvisada = false;
     red::Carga carga = red::Carga::Ninguna;  // the exchange as this copy's form runs it
+    std::int64_t cargas = 0;                 // counts the exchanges this copy's form began
 };
 
 class Sim {
@@ -110,8 +111,8 @@ private:
     bool ilegible_[2] = {false, false};  // the list the player opens cannot be read
     Resultado r_;
 
-    void Poner(std::int64_t t, Que que, int copia, std::int64_t a = 0, std::int64_t b = 0) {
-        q_.push({t, orden_++, que, copia, a, b});
+    void Poner(std::int64_t t, Que que, int copia, std::int64_t a = 0, std::int64_t b = 0, std::int64_t n = 0) {
+        q_.push({t, orden_++, que, copia, a, b, n});
     }
     void Traza(const std::string& s) {
         if (op_.traza) r_.traza.push_back(F("%9.3f ", double(ahora_) / 1000.0) + s);
@@ -135,7 +136,7 @@ private:
     void Procesar(const Suceso& s);
     void Recibir(int i, const Envio& e);
     void Pedir(int i, Pedido p);
-    void Corriente(int i, std::int64_t paso, std::int64_t corta);
+    void Corriente(int i, std::int64_t paso, std::int64_t corta, std::int64_t n);
     void Vigilar(int i);
     bool Quieto() const;
     void Juzgar();
@@ -276,7 +277,7 @@ void Sim::Aplicar(int i, const Decision& d, const std::string& evento, bool mate
     if (d.carga != red::Carga::Ninguna) {
         c.carga = d.carga;
         if (d.carga == red::Carga::EnviarPartida || d.carga == red::Carga::AbrirLista)
-            Poner(ahora_ + az_.Entre(20, 600), Que::Corriente, i, 0, az_.Prob(0.15) ? az_.Entre(1, 3) : 99);
+            Poner(ahora_ + az_.Entre(20, 600), Que::Corriente, i, 0, az_.Prob(0.15) ? az_.Entre(1, 3) : 99, ++c.cargas);
     }
     if (d.pregunta) {
         const bool si = primeraPropuesta_ || (EnAcciones() && az_.Prob(0.7));
@@ -376,10 +377,11 @@ void Sim::Pedir(int i, Pedido p) {
 
 // The form's side of an exchange this copy began: the game file's stream, or the
 // position list's choice and close. `corta`: the stream stops after that many lines.
-void Sim::Corriente(int i, std::int64_t paso, std::int64_t corta) {
+void Sim::Corriente(int i, std::int64_t paso, std::int64_t corta, std::int64_t n) {
     Copia& c = c_[i];
     Modelo& m = *c.m;
-    if (c.cerrado || paso >= corta) return;
+    // Only the exchange that planned this step, while it lasts.
+    if (c.cerrado || paso >= corta || n != c.cargas) return;
     if (c.carga == red::Carga::EnviarPartida) {
         static const char* const kLineas[] = {"TVP Iniciar", "TVP T A",    "TVP T B",
                                               "TVP M 5254",  "TVP M 5755", "TVP Terminado"};
@@ -387,7 +389,7 @@ void Sim::Corriente(int i, std::int64_t paso, std::int64_t corta) {
         Mandar(i, kLineas[paso]);
         Aplicar(i, m.ProgresoCarga(paso + 1 == n, ahora_), "streams a line of its game file");
         if (paso + 1 < n) {
-            Poner(ahora_ + az_.Entre(5, 400), Que::Corriente, i, paso + 1, corta);
+            Poner(ahora_ + az_.Entre(5, 400), Que::Corriente, i, paso + 1, corta, n);
             return;
         }
         c.carga = red::Carga::Ninguna;
@@ -415,7 +417,7 @@ void Sim::Corriente(int i, std::int64_t paso, std::int64_t corta) {
     const Decision d = m.Empezar(ini, ahora_);
     if (!d.empezar) Empezo(i, ini);
     Aplicar(i, d, "has the position on the board");
-    Poner(ahora_ + az_.Entre(500, 40000), Que::Corriente, i, 1, corta);
+    Poner(ahora_ + az_.Entre(500, 40000), Que::Corriente, i, 1, corta, n);
 }
 
 void Sim::Recibir(int i, const Envio& e) {
@@ -520,7 +522,7 @@ void Sim::Procesar(const Suceso& s) {
                 Aplicar(i, c.m->Desenlazar(ahora_), "is told by the system that its link failed");
             }
             break;
-        case Que::Corriente: Corriente(i, s.a, s.b); break;
+        case Que::Corriente: Corriente(i, s.a, s.b, s.n); break;
     }
     for (int k = 0; k < 2; ++k) {
         Planear(k);
