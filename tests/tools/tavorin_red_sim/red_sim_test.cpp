@@ -76,6 +76,31 @@ TEST(OraculoSimulado, SeesTheFaultsOfThePreviousRules) {
     EXPECT_LT(conHallazgo, 1500 / 3);
 }
 
+// The faults the rules before the model show on these schedules are gone from the model:
+// in the new form never two wins for one game, a win against nothing, or a draw on one
+// copy against a win or a loss on the other; in both forms no copy left waiting. (The
+// old form still books each copy's own flag and resignation, so it is held to the last.)
+TEST(ModeloSimulado, NeverTwoWinsNorAWinAgainstNothing) {
+    for (const bool antigua : {false, true}) {
+        Opciones o;
+        o.antigua = antigua;
+        for (std::uint64_t s = 1; s <= 2000; ++s) {
+            for (const std::string& h : Simular(s, o).hallazgos) {
+                const bool victoria = h.find("booked a win") != std::string::npos;
+                const bool sola = h.find("nothing") != std::string::npos || h.find("never had") != std::string::npos;
+                const bool dos = h.find("A booked a win, B a win") != std::string::npos;
+                const bool tablas = h.find(": game ") != std::string::npos && h.find(" a draw") != std::string::npos;
+                const bool espera = h.find("wait") != std::string::npos;
+                if (antigua) {
+                    EXPECT_FALSE(espera) << "seed " << s << " (old form): " << h;
+                    continue;
+                }
+                EXPECT_FALSE(dos || (victoria && sola) || (tablas && !sola) || espera) << "seed " << s << ": " << h;
+            }
+        }
+    }
+}
+
 TEST(OraculoSimulado, ASeedMakesOneScheduleAlone) {
     Opciones o;
     o.anteriores = true;
