@@ -3,9 +3,12 @@
 #include "enlace.h"
 #include "modelo.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <queue>
 
 namespace red_sim {
