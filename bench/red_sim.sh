@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The long run of the link simulation (CTest runs 15,000 schedules of the new form): two
 # copies of the network game's model over a simulated link, SCHEDULES schedules
-# (1,000,000 by default) for each of the new form, the old form (--old) and, for
-# reference, the rules before the model (--previous), split over JOBS processes.
+# (1,000,000 by default) for each of the new form, the old form (--old), the model
+# against a copy of the older program (--mixed) and against one of the earliest copies
+# (--earliest), and, for reference, two copies of the rules before the model
+# (--previous), split over JOBS processes (3 by default). FORMS picks some of them.
 #   bench/red_sim.sh [schedules] [seed]
-# Prints, for each, the schedules run and those with findings; the findings, each
+# Prints, for each, the schedules run and those with findings (the exit status says
+# whether the new form had any: the others are measured, not held); the findings, each
 # with its seed and trace, are kept in build/red-sim/ (RED_SIM_OUT overrides). A
 # finding replays alone: build/tools/tavorin_red_sim --seed S --schedules 1 [--old].
 set -uo pipefail
@@ -18,10 +21,9 @@ OUT="${RED_SIM_OUT:-$TOP/${BUILD:-build}/red-sim}"
 mkdir -p "$OUT"
 echo "seed $SEED, $SCHEDULES schedules per form over $JOBS processes, logs in $OUT"
 status=0
-for form in new old previous; do
+for form in ${FORMS:-new old mixed earliest previous}; do
     flag=""
-    [[ $form == old ]] && flag="--old"
-    [[ $form == previous ]] && flag="--previous"
+    [[ $form == new ]] || flag="--$form"
     per=$(( (SCHEDULES + JOBS - 1) / JOBS ))
     start=$(date +%s)
     pids=()
@@ -39,12 +41,12 @@ for form in new old previous; do
         [[ $line =~ ^([0-9]+)\ schedules.*\ ([0-9]+)\ games\ begun.*\ ([0-9]+)\ with\ findings ]] || { echo "$form: process $j gave no count" >&2; status=1; continue; }
         run=$(( run + BASH_REMATCH[1] )); games=$(( games + BASH_REMATCH[2] )); found=$(( found + BASH_REMATCH[3] ))
     done
-    echo "$form form: $run schedules run, $games games, $found with findings ($(( $(date +%s) - start )) s)"
+    echo "$form: $run schedules run, $games games, $found with findings ($(( $(date +%s) - start )) s)"
     if (( found > 0 )); then
         grep -h '^  at' "$OUT/$form"-*.log | sed -E 's/^  at [0-9.]+ s: //; s/[0-9]+\.[0-9]+ s/T/g; s/game [0-9]+/game k/g; s/\[.*//' |
             sort | uniq -c | sort -rn | head -12
         grep -h '^finding' "$OUT/$form"-*.log | head -3
-        [[ $form == previous ]] || status=1
+        [[ $form == new ]] && status=1
     fi
 done
 exit $status

@@ -2,9 +2,12 @@
 // a simulated clock, under random schedules made from a seed. Each schedule i runs
 // from seed + i alone; a finding prints the schedule's seed and its whole trace, and
 // `--seed S --schedules 1` replays it.
-//   tavorin_red_sim [--seed S] [--schedules N] [--old] [--previous] [--trace] [--quiet]
+//   tavorin_red_sim [--seed S] [--schedules N] [--old | --previous | --mixed | --earliest]
+//                   [--trace] [--quiet]
 // --old: each copy sees the peer as one of the older form (version 1.55).
 // --previous: the copies follow the rules as they were before the model (hoy.cpp).
+// --mixed: the model (A) against a copy that follows those rules and says it is 1.55;
+// --earliest: the same, the older copy never saying "Bandera", as the earliest copies.
 // --trace: print every schedule's trace; --quiet: traces of the first findings only.
 // Exit status: 0 no finding, 1 findings, 2 bad arguments.
 #include "simulacion.h"
@@ -33,15 +36,21 @@ int main(int argc, char** argv) {
         else if (a == "--schedules")
             schedules = std::atoll(valor());
         else if (a == "--old")
-            o.antigua = true;
+            o.pareja = red_sim::Pareja::Antigua;
         else if (a == "--previous")
-            o.anteriores = true;
+            o.pareja = red_sim::Pareja::Anteriores;
+        else if (a == "--mixed")
+            o.pareja = red_sim::Pareja::Mixta;
+        else if (a == "--earliest")
+            o.pareja = red_sim::Pareja::Primera;
         else if (a == "--trace")
             traza = true;
         else if (a == "--quiet")
             callado = true;
         else {
-            std::fprintf(stderr, "usage: %s [--seed S] [--schedules N] [--old] [--previous] [--trace] [--quiet]\n",
+            std::fprintf(stderr,
+                         "usage: %s [--seed S] [--schedules N] [--old | --previous | --mixed | --earliest] "
+                         "[--trace] [--quiet]\n",
                          argv[0]);
             return 2;
         }
@@ -59,10 +68,7 @@ int main(int argc, char** argv) {
         }
         if (r.hallazgos.empty()) continue;
         ++conHallazgo;
-        std::printf("finding, schedule seed %llu (%s): %s\n", (unsigned long long)s,
-                    o.anteriores ? "previous rules"
-                    : o.antigua  ? "old form"
-                                 : "new form",
+        std::printf("finding, schedule seed %llu (%s): %s\n", (unsigned long long)s, red_sim::NombrePareja(o.pareja),
                     r.resumen.c_str());
         for (const std::string& h : r.hallazgos) std::printf("  %s\n", h.c_str());
         if (callado && conHallazgo > 3) continue;
@@ -71,16 +77,11 @@ int main(int argc, char** argv) {
         t.traza = true;
         const red_sim::Resultado rt = red_sim::Simular(s, t);
         std::printf("  trace (replay: --seed %llu --schedules 1%s --trace):\n", (unsigned long long)s,
-                    o.anteriores ? " --previous"
-                    : o.antigua  ? " --old"
-                                 : "");
+                    red_sim::OpcionPareja(o.pareja));
         for (const std::string& l : rt.traza) std::printf("  %s\n", l.c_str());
     }
-    std::printf("%lld schedules run (seeds %llu-%llu, %s form), %lld games begun, %lld bookings, %lld with findings\n",
+    std::printf("%lld schedules run (seeds %llu-%llu, %s), %lld games begun, %lld bookings, %lld with findings\n",
                 schedules, (unsigned long long)semilla, (unsigned long long)(semilla + std::uint64_t(schedules) - 1),
-                o.anteriores ? "previous"
-                : o.antigua  ? "old"
-                             : "new",
-                partidas, anotadas, conHallazgo);
+                red_sim::NombrePareja(o.pareja), partidas, anotadas, conHallazgo);
     return conHallazgo ? 1 : 0;
 }

@@ -95,7 +95,10 @@ struct Copia {
 class Sim {
 public:
     Sim(std::uint64_t semilla, const Opciones& o) : az_(semilla), op_(o) {
-        for (Copia& c : c_) c.m = o.anteriores ? ReglasAnteriores() : ModeloPartidaRed();
+        const bool anteriores = o.pareja == Pareja::Anteriores;
+        const bool mixta = o.pareja == Pareja::Mixta || o.pareja == Pareja::Primera;
+        c_[0].m = anteriores ? ReglasAnteriores() : ModeloPartidaRed();
+        c_[1].m = anteriores || mixta ? ReglasAnteriores() : ModeloPartidaRed();
     }
     Resultado Correr();
 
@@ -213,7 +216,13 @@ void Sim::Mandar(int i, const std::string& texto, bool mate) {
     Envio e;
     e.texto = texto;
     // A peer of the older form announces itself so.
-    if (op_.antigua && texto.rfind("VersionTV", 0) == 0) e.texto = "VersionTV 1.55";
+    if (texto.rfind("VersionTV", 0) == 0 && (op_.pareja == Pareja::Antigua || (i == 1 && op_.pareja != Pareja::Nueva)))
+        e.texto = "VersionTV 1.55";
+    // The earliest copies have no word for a fallen flag.
+    if (i == 1 && op_.pareja == Pareja::Primera && texto.rfind("Bandera", 0) == 0) {
+        Traza(F("%s: not sent, the earliest copies have no such word: %s", Nombre(i), texto.c_str()));
+        return;
+    }
     e.mate = mate;
     const std::int64_t llegada = enlace_.Enviar(i, ahora_, std::move(e), az_);
     if (llegada == kNunca) {
@@ -611,6 +620,18 @@ Resultado Sim::Correr() {
 }
 
 }  // namespace
+
+const char* NombrePareja(Pareja p) {
+    static const char* const n[] = {"new form", "old form", "rules before the model",
+                                    "the model against the older program",
+                                    "the model against one of the earliest copies"};
+    return n[int(p)];
+}
+
+const char* OpcionPareja(Pareja p) {
+    static const char* const n[] = {"", " --old", " --previous", " --mixed", " --earliest"};
+    return n[int(p)];
+}
 
 Resultado Simular(std::uint64_t semilla, const Opciones& o) {
     Sim s(semilla, o);

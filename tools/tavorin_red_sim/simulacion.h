@@ -10,11 +10,20 @@
 
 namespace red_sim {
 
+// Who plays: two copies of the model that see each other as of the new form (1.56) or
+// of the old form (1.55); two copies that follow the rules as they were before the model
+// (hoy.cpp); or the model (A) against a copy of the older program (B) that announces
+// itself as 1.55, or as one of the earliest copies, which never say "Bandera".
+enum class Pareja { Nueva, Antigua, Anteriores, Mixta, Primera };
+
 struct Opciones {
-    bool antigua = false;     // both copies see the peer as one of the older form
-    bool anteriores = false;  // the rules as they were before the model (hoy.cpp), not the model
-    bool traza = false;       // keep a readable trace of every event
+    Pareja pareja = Pareja::Nueva;
+    bool traza = false;  // keep a readable trace of every event
 };
+
+// The pair's name ("new form", ...) and the option that asks for it ("", "--old", ...).
+const char* NombrePareja(Pareja p);
+const char* OpcionPareja(Pareja p);
 
 struct Resultado {
     std::vector<std::string> hallazgos;  // empty: the schedule passed

@@ -52,7 +52,7 @@ TEST(EnlaceSimulado, KeepsTheOrderOfEachWayThroughStallsAndLosesWhatFollowsItsDe
 // telling different stories after a last-second request, and a copy left waiting.
 TEST(OraculoSimulado, SeesTheFaultsOfThePreviousRules) {
     Opciones o;
-    o.anteriores = true;
+    o.pareja = Pareja::Anteriores;
     bool dosVictorias = false, contraNada = false, distintas = false, espera = false;
     int conHallazgo = 0;
     for (std::uint64_t s = 1; s <= 1500; ++s) {
@@ -83,7 +83,7 @@ TEST(OraculoSimulado, SeesTheFaultsOfThePreviousRules) {
 TEST(ModeloSimulado, NeverTwoWinsNorAWinAgainstNothing) {
     for (const bool antigua : {false, true}) {
         Opciones o;
-        o.antigua = antigua;
+        o.pareja = antigua ? Pareja::Antigua : Pareja::Nueva;
         for (std::uint64_t s = 1; s <= 2000; ++s) {
             for (const std::string& h : Simular(s, o).hallazgos) {
                 const bool victoria = h.find("booked a win") != std::string::npos;
@@ -103,7 +103,7 @@ TEST(ModeloSimulado, NeverTwoWinsNorAWinAgainstNothing) {
 
 TEST(OraculoSimulado, ASeedMakesOneScheduleAlone) {
     Opciones o;
-    o.anteriores = true;
+    o.pareja = Pareja::Anteriores;
     o.traza = true;
     const Resultado a = Simular(126, o), b = Simular(126, o);
     EXPECT_EQ(a.traza, b.traza);
