@@ -198,18 +198,29 @@ void PartidaRed::Decidir(Decision& d, int ganador, Causa causa, std::int64_t aho
 
 // ---- The link -----------------------------------------------------------------------
 
+// Nothing of the link waits any more.
+void PartidaRed::Olvidar() {
+    esperaVeredicto_ = esperaEco_ = false;
+    caidaRival_ = sondaEnviada_ = false;
+    peticion_ = Peticion::Ninguna;
+    propuesta_.reset();
+    aceptada_.reset();
+    carga_ = cargaAceptada_ = 0;
+    pregunta_.reset();
+    intercambio_ = Espera::Ninguna;
+    abierta_ = false;
+    corre_ = kNadie;
+}
+
 Decision PartidaRed::Enlazar(Rol rol, FormaPar forma, std::int64_t ahora) {
     Decision d;
     if (abierta_) Cerrar(d, Causa::Enlace, ahora);
+    Olvidar();
     enlazado_ = true;
     rol_ = rol;
     forma_ = forma;
     ultimaLlegada_ = ahora;
     numero_ = 0;
-    esperaVeredicto_ = esperaEco_ = false;
-    propuesta_.reset();
-    carga_ = 0;
-    intercambio_ = Espera::Ninguna;
     return d;
 }
 
@@ -218,10 +229,7 @@ Decision PartidaRed::Desenlazar(std::int64_t ahora) {
     if (abierta_) Cerrar(d, Causa::Enlace, ahora);
     Parar(ahora);
     enlazado_ = false;
-    esperaVeredicto_ = esperaEco_ = false;
-    propuesta_.reset();
-    carga_ = 0;
-    intercambio_ = Espera::Ninguna;
+    Olvidar();
     return d;
 }
 
@@ -404,7 +412,11 @@ void PartidaRed::TimeRival(const std::string& m) {
     ms_[rival] = ms;
 }
 
-void PartidaRed::JugadaRival(Decision& d, const std::string&, std::int64_t ahora) {
+void PartidaRed::JugadaRival(Decision& d, const std::string& m, std::int64_t ahora) {
+    // "Movimiento " four squares' digits (1 to 8) and the promotion code.
+    if (m.size() < 16) return;
+    for (std::size_t i = 11; i < m.size(); ++i)
+        if (m[i] < '0' || m[i] > '9' || (i < 15 && (m[i] < '1' || m[i] > '8'))) return;
     if (!abierta_) {
         // A move that crossed the end of its game goes quietly; before any game it
         // breaks the protocol.
@@ -629,7 +641,11 @@ Decision PartidaRed::Recibir(const std::string& m, std::int64_t ahora) {
         d.pregunta = Preguntar(posicion ? Asunto::Posicion : Asunto::Partida);
     } else if (Es(m, "AbrirAceptado") || Es(m, "AbrirAceptadoEPD")) {
         const bool posicion = Es(m, "AbrirAceptadoEPD");
-        if (carga_ != (posicion ? 2 : 1)) return d;
+        if (carga_ != (posicion ? 2 : 1)) {
+            // The peer waits for a game file that will not come: it is told so.
+            if (!posicion) d.enviar.push_back("TVP ERROR");
+            return d;
+        }
         carga_ = 0;
         // The asker's game ends as the acceptor's did.
         if (abierta_) {
@@ -741,6 +757,24 @@ Decision PartidaRed::Responder(long id, bool si, std::int64_t ahora) {
             return d;
         }
     }
+    return d;
+}
+
+// ---- Roads of the forms' own ------------------------------------------------------
+
+Decision PartidaRed::Abandonar(std::int64_t ahora) {
+    Decision d;
+    if (abierta_) Cerrar(d, Causa::Carga, ahora);
+    d.terminada = false;
+    return d;
+}
+
+Decision PartidaRed::CargaAceptada(bool posicion, std::int64_t ahora) {
+    Decision d;
+    if (abierta_) Cerrar(d, Causa::Carga, ahora);
+    d.terminada = false;
+    intercambio_ = posicion ? Espera::Posicion : Espera::Partida;
+    progreso_ = ahora;
     return d;
 }
 

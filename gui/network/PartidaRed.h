@@ -38,7 +38,9 @@
 // one second after its display shows 00:00 (a 1-minute game lasts 61 s on the
 // clock). A move costs exactly the time it took.
 //
-// Interface changes after the first commit are listed at the end of this comment.
+// Interface changes after the first commit (additions only): Abandonar,
+// CargaAceptada, PropuestaPendiente, TablasPendientes, RetrocesoPendiente,
+// CargaPendiente, CargaEsperada, Pidiendo, FijarForma.
 #pragma once
 
 #include <cstdint>
@@ -176,6 +178,11 @@ public:
     // here, except what is already booked.
     Decision Desenlazar(std::int64_t ahora);
 
+    // The peer's form, as its version tells (no change while a game runs).
+    void FijarForma(FormaPar forma) {
+        if (!abierta_ && !esperaVeredicto_) forma_ = forma;
+    }
+
     // ---- Games --------------------------------------------------------------------
     // A game begins on the board by other roads than a proposal (a game file
     // streamed in or out, a position taken): the game's number goes up by one.
@@ -209,6 +216,14 @@ public:
     // The local player's answer to a question.
     Decision Responder(long id, bool si, std::int64_t ahora);
 
+    // ---- Roads of the forms' own ------------------------------------------------------
+    // The forms ended the game on the board by a road of their own (the board was
+    // cleared, another game replaced it): it ends here too, unbooked and unsaid.
+    Decision Abandonar(std::int64_t ahora);
+    // This side agreed to the peer's game file by a road of the forms' own (a peer of
+    // the old form began its stream unasked): the stream is awaited.
+    Decision CargaAceptada(bool posicion, std::int64_t ahora);
+
     // ---- Time ---------------------------------------------------------------------
     // Looked at every few tenths of a second: clocks, flags, probes, silence and
     // exchange bounds.
@@ -229,6 +244,14 @@ public:
     bool Cerrada() const { return esperaVeredicto_ || intercambio_ != Espera::Ninguna; }
     // A request of this side waits for the peer's answer.
     bool Pidiendo() const { return peticion_ != Peticion::Ninguna || propuesta_.has_value() || carga_ != 0; }
+    bool PropuestaPendiente() const { return propuesta_.has_value(); }
+    bool TablasPendientes() const { return peticion_ == Peticion::Tablas; }
+    bool RetrocesoPendiente() const { return peticion_ == Peticion::Retroceso; }
+    // This side's exchange asked for: 1 a game file, 2 a position; 0 none.
+    int CargaPendiente() const { return carga_; }
+    // An exchange the peer was told Yes to waits for its data (1 a game file, 2 a
+    // position), 0 none.
+    int CargaEsperada() const { return intercambio_ == Espera::Ninguna ? 0 : intercambio_ == Espera::Posicion ? 2 : 1; }
     long NumeroPartida() const { return numero_; }
     Relojes RelojesEn(std::int64_t ahora) const;
     // "mm:ss" of a clock's ms, rounded up to the second (00:00 at or below zero).
@@ -238,6 +261,7 @@ private:
     enum class Peticion { Ninguna, Tablas, Retroceso };
     enum class Espera { Ninguna, Partida, Posicion, Corriente };
 
+    void Olvidar();
     std::int64_t Ms(int lado, std::int64_t ahora) const;
     void Parar(std::int64_t ahora);
     void Correr(int lado, std::int64_t ahora);
