@@ -15,6 +15,10 @@ constexpr std::int64_t kBandera = -1000;
 // A second waits this long at most for a verdict, a judge for its echo, even while
 // the peer answers the probes.
 constexpr std::int64_t kEsperaMaximaMs = 60000;
+// The probes that must have gone out unanswered in a silence, and in a whole wait,
+// before either ends it.
+constexpr int kSondasCallado = 3;
+constexpr int kSondasEspera = 10;
 
 constexpr int kSonidoVictoria = 5;
 
@@ -191,7 +195,8 @@ void PartidaRed::Decidir(Decision& d, int ganador, Causa causa, std::int64_t aho
     d.enviar.push_back(ecoTexto_);
     esperaEco_ = true;
     ecoNumero_ = n;
-    ecoDesde_ = ahora;
+    ecoDesde_ = ultimaSonda_ = ahora;
+    sondasEspera_ = 0;
     ecoAnotar_ = a == Anotacion::Derrota ? Anotacion::Nada : a;
     if (a == Anotacion::Derrota) d.anotar = a;
 }
@@ -284,13 +289,17 @@ Decision PartidaRed::FinTablero(int ganador, std::int64_t ahora) {
     if (Segundo()) {
         // The board says it; the judge books it.
         Cerrar(d, c, ahora);
-        esperaVeredicto_ = true;
-        esperaDesde_ = ahora;
-        ultimaSonda_ = ahora;
+        EsperarVeredicto(ahora);
         return d;
     }
     Decidir(d, ganador, c, ahora);
     return d;
+}
+
+void PartidaRed::EsperarVeredicto(std::int64_t ahora) {
+    esperaVeredicto_ = true;
+    esperaDesde_ = ultimaSonda_ = ahora;
+    sondasEspera_ = 0;
 }
 
 // This side's flag fell.
@@ -298,8 +307,7 @@ void PartidaRed::CaidaPropia(Decision& d, std::int64_t ahora) {
     if (Segundo()) {
         Cerrar(d, Causa::Tiempo, ahora);
         d.enviar.push_back(std::string("Bandera ") + Letra(miColor_));
-        esperaVeredicto_ = true;
-        esperaDesde_ = ultimaSonda_ = ahora;
+        EsperarVeredicto(ahora);
         return;
     }
     const int ganador = Otro(miColor_);
@@ -349,8 +357,7 @@ Decision PartidaRed::Rendirse(std::int64_t ahora) {
     if (Segundo()) {
         Cerrar(d, Causa::Abandono, ahora);
         d.enviar.push_back("Rendirse");
-        esperaVeredicto_ = true;
-        esperaDesde_ = ultimaSonda_ = ahora;
+        EsperarVeredicto(ahora);
         return d;
     }
     if (!Juez()) d.enviar.push_back("Rendirse");
@@ -512,6 +519,7 @@ void PartidaRed::Veredicto(Decision& d, long n, char r, const std::string& causa
 Decision PartidaRed::Recibir(const std::string& m, std::int64_t ahora) {
     Decision d;
     ultimaLlegada_ = ahora;
+    sondasCallado_ = 0;
     if (Es(m, "Ping")) {
         d.enviar.push_back("Pong");
         return d;
@@ -691,8 +699,7 @@ Decision PartidaRed::Responder(long id, bool si, std::int64_t ahora) {
             if (Segundo()) {
                 d.enviar.push_back("TablasAceptadas");
                 Cerrar(d, Causa::Tablas, ahora);
-                esperaVeredicto_ = true;
-                esperaDesde_ = ultimaSonda_ = ahora;
+                EsperarVeredicto(ahora);
                 return d;
             }
             if (!Juez()) d.enviar.push_back("TablasAceptadas");
@@ -720,8 +727,7 @@ Decision PartidaRed::Responder(long id, bool si, std::int64_t ahora) {
                 d.enviar.push_back("NuevoAceptado");
                 Cerrar(d, Causa::Nuevo, ahora);
                 aceptada_ = p.propuesta;
-                esperaVeredicto_ = true;
-                esperaDesde_ = ultimaSonda_ = ahora;
+                EsperarVeredicto(ahora);
                 return d;
             }
             if (abierta_ && Juez()) Decidir(d, -1, Causa::Nuevo, ahora);
@@ -740,8 +746,7 @@ Decision PartidaRed::Responder(long id, bool si, std::int64_t ahora) {
             if (abierta_ && Segundo()) {
                 Cerrar(d, Causa::Carga, ahora);
                 cargaAceptada_ = posicion ? 2 : 1;
-                esperaVeredicto_ = true;
-                esperaDesde_ = ultimaSonda_ = ahora;
+                EsperarVeredicto(ahora);
                 return d;
             }
             if (abierta_ && Juez()) {
@@ -778,6 +783,13 @@ Decision PartidaRed::CargaAceptada(bool posicion, std::int64_t ahora) {
     return d;
 }
 
+void PartidaRed::Sondear(Decision& d, std::int64_t ahora) {
+    ultimaSonda_ = ahora;
+    ++sondasCallado_;
+    ++sondasEspera_;
+    d.enviar.push_back("Ping");
+}
+
 // ---- Time ---------------------------------------------------------------------------
 
 Decision PartidaRed::Tick(std::int64_t ahora) {
@@ -790,13 +802,18 @@ Decision PartidaRed::Tick(std::int64_t ahora) {
             caidaRival_ = true;
             caidaDesde_ = ultimaSonda_ = ahora;
             sondaEnviada_ = false;
+            sondasEspera_ = 0;
         }
     }
     const bool esperando = caidaRival_ || esperaVeredicto_ || esperaEco_;
     if (enlazado_ && esperando) {
         const std::int64_t desde = caidaRival_ ? caidaDesde_ : esperaVeredicto_ ? esperaDesde_ : ecoDesde_;
         const std::int64_t llegada = ultimaLlegada_ > desde ? ultimaLlegada_ : desde;
-        if (ahora - llegada >= kSilencioMs || ahora - desde >= kEsperaMaximaMs) {
+        // Silence, or a wait without end, counts only over probes that went out in it:
+        // a jump of the clock alone (a machine that slept) ends nothing.
+        const bool callado = ahora - llegada >= kSilencioMs && sondasCallado_ >= kSondasCallado;
+        const bool largo = ahora - desde >= kEsperaMaximaMs && sondasEspera_ >= kSondasEspera;
+        if (callado || largo) {
             const bool nada =
                 esperaEco_ && !abierta_ && !esperaVeredicto_ && !caidaRival_ && ecoAnotar_ == Anotacion::Nada;
             if (nada) {
@@ -806,15 +823,14 @@ Decision PartidaRed::Tick(std::int64_t ahora) {
             } else {
                 SinRespuesta(d, ahora);
             }
-        } else if (caidaRival_ && forma_ == FormaPar::Antigua) {
-            if (!sondaEnviada_ && ahora - caidaDesde_ >= kGraciaBanderaMs) {
+        } else if (caidaRival_ && forma_ == FormaPar::Antigua && !sondaEnviada_) {
+            // The old form: the peer's move or word may be on its way a while yet.
+            if (ahora - caidaDesde_ >= kGraciaBanderaMs) {
                 sondaEnviada_ = true;
-                ultimaSonda_ = ahora;
-                d.enviar.push_back("Ping");
+                Sondear(d, ahora);
             }
         } else if (ahora - ultimaSonda_ >= kSondeoMs) {
-            ultimaSonda_ = ahora;
-            d.enviar.push_back("Ping");
+            Sondear(d, ahora);
         }
     }
     if (intercambio_ != Espera::Ninguna && ahora - progreso_ >= kIntercambioMs) {

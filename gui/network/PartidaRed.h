@@ -26,8 +26,9 @@
 //   peer.
 // - Both forms: counts of the peer's clock alone never book anything. While a word
 //   of the peer is awaited (its move after its clock ran out here, a verdict, an
-//   echo, an answer to the probe) and nothing at all comes for 30 s, this copy ends
-//   the game unbooked, says so, and closes the link. A "Bandera" naming this side
+//   echo, an answer to the probe) and nothing at all comes for 30 s, over at least
+//   three probes ("Ping" every 3 s), this copy ends the game unbooked, says so, and
+//   closes the link. A "Bandera" naming this side
 //   counts only while this side is to move with at most 1 s left. A "TIME" reading
 //   above the game's minutes, or above the peer's last reading, is void. An
 //   exchange with no progress for 30 s is given up (text 55) and the board opens.
@@ -277,6 +278,8 @@ private:
     void AvisosDeFin(Decision& d, int ganador, Causa causa);
     void Veredicto(Decision& d, long n, char r, const std::string& causa, const std::string& texto, std::int64_t ahora);
     void SinRespuesta(Decision& d, std::int64_t ahora);
+    void EsperarVeredicto(std::int64_t ahora);
+    void Sondear(Decision& d, std::int64_t ahora);
     void CaidaPropia(Decision& d, std::int64_t ahora);
     void Bandera(Decision& d, int lado, std::int64_t ahora);
     void TimeRival(const std::string& m);
@@ -318,6 +321,8 @@ private:
     std::int64_t caidaDesde_ = 0;
     std::int64_t ultimaSonda_ = 0;
     bool sondaEnviada_ = false;  // old form: the probe that a "Pong" answers
+    int sondasCallado_ = 0;      // probes since the peer's last message
+    int sondasEspera_ = 0;       // probes since the wait began
 
     // Requests: this side's, the question to the local player.
     Peticion peticion_ = Peticion::Ninguna;

@@ -587,7 +587,14 @@ void MostrarRelojes() {
     PonerReloj(c.msBlancas, MinutosBlancas, SegundosBlancas);
     PonerReloj(c.msNegras, MinutosNegras, SegundosNegras);
     auto& reloj = ::Reloj();
-    if (c.corre == turno::Negras) {
+    // A clock run out here stops on 00:00 (the peer's, as counted here, waits for its
+    // word).
+    const bool agotado = (c.corre == turno::Blancas ? c.msBlancas : c.msNegras) <= -1000;
+    if (agotado) {
+        reloj.Parar();
+        reloj.PrintTimerB();
+        reloj.PrintTimerN();
+    } else if (c.corre == turno::Negras) {
         reloj.PrintTimerB();
         reloj.PrintTimerN();
         reloj.CorrenNegras();

@@ -87,8 +87,9 @@ TEST_F(Red, TwoCopiesConnectPlayRatedAndFriendlyGamesChatAndPart) {
                                                      : "Su rival acepta las tablas. La partida termina en tablas.")
                          .empty());
     }
-    EXPECT_EQ(ana.Estado()["Propio"], "3-1-1-1-1200");
-    EXPECT_EQ(luis.Estado()["Propio"], "3-1-1-1-1200");
+    // The judge books its draw once the other copy has booked its own.
+    EXPECT_TRUE(Muestra(luis, "Propio", "3-1-1-1-1200"));
+    EXPECT_TRUE(Muestra(ana, "Propio", "3-1-1-1-1200"));
 
     // Take-back: Ana moves and asks for her move back; she is to move again.
     NuevaPartida(ana, luis, "R", 5);
@@ -186,6 +187,12 @@ TEST_F(Red, AMoveInTheMoversLastSecondCountsOnBothCopies) {
         for (Copia* x : {&ana, &luis}) {
             EXPECT_TRUE(Muestra(*x, "TipoPartida", "")) << c.quedan << " " << x->carpeta;
         }
+        // Both copies have booked the game (the judge, Ana, last when she wins).
+        const int ganadas = c.quedan > 0 ? partidas : partidas - 1, perdidas = partidas - ganadas;
+        EXPECT_TRUE(Muestra(ana, "Propio",
+                            std::to_string(partidas) + "-" + std::to_string(ganadas) + "-" + std::to_string(perdidas) +
+                                "-0-" + std::to_string(1200 + 100 * (ganadas - perdidas))))
+            << c.quedan;
         EXPECT_EQ(ana.Estado()["Jugadas"], c.jugadas) << c.quedan;
         EXPECT_TRUE(Concuerdan(ana, luis)) << c.quedan;
         EXPECT_EQ(Registro(ana)[0], partidas) << c.quedan;

@@ -184,8 +184,9 @@ TEST_F(Ventanas, ThePeersFlagFallingHereWaitsForItsMoveOrWord) {
         reloj += 3000;
         red::Plazos();
         if (std::string(c.nombre) == "a clock report, then the probe's answer") Llega("Pong");
-        if (!c.llega) {
-            reloj += 30000;
+        // Silence: the probes go out every three seconds, unanswered.
+        for (int i = 0; !c.llega && i < 10; ++i) {
+            reloj += 3000;
             red::Plazos();
         }
         EXPECT_EQ(Cajas(), c.cajas) << c.nombre;

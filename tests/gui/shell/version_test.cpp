@@ -213,7 +213,7 @@ TEST_F(Version, TheFileOnTheServerDecides) {
     EXPECT_EQ(servidor.Peticiones(), int(std::size(filas)));
     EXPECT_TRUE(Abiertas().isEmpty());
     // Yes to the offer opens the home page.
-    servidor.Poner("version.dat", "1.56");
+    servidor.Poner("version.dat", "1.57");
     EXPECT_EQ(Comprobar(e, {IDYES, IDYES}), pregunta + "98/68");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Abiertas().isEmpty(); }, 20000));
     EXPECT_EQ(Abiertas(), QStringList{servidor.Pagina()});
