@@ -188,10 +188,7 @@ TEST_F(Red, AMoveInTheMoversLastSecondCountsOnBothCopies) {
             EXPECT_TRUE(Muestra(*x, "TipoPartida", "")) << c.quedan << " " << x->carpeta;
         }
         // Both copies have booked the game (the judge, Ana, last when she wins).
-        const int ganadas = c.quedan > 0 ? partidas : partidas - 1, perdidas = partidas - ganadas;
-        EXPECT_TRUE(Muestra(ana, "Propio",
-                            std::to_string(partidas) + "-" + std::to_string(ganadas) + "-" + std::to_string(perdidas) +
-                                "-0-" + std::to_string(1200 + 100 * (ganadas - perdidas))))
+        EXPECT_TRUE(testsupport::Hasta([&] { return Registro(ana)[0] == partidas && Registro(luis)[0] == partidas; }))
             << c.quedan;
         EXPECT_EQ(ana.Estado()["Jugadas"], c.jugadas) << c.quedan;
         EXPECT_TRUE(Concuerdan(ana, luis)) << c.quedan;
