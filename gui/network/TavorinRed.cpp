@@ -66,18 +66,20 @@ namespace {
 bool PorLasReglas(const QString& texto) {
     namespace palabra = tvp::palabra;
     auto& m = Partida();
-    if (!m.Enlazado()) return false;
     Sincronizar();
+    if (!m.Enlazado()) return false;
     const std::int64_t ahora = Ahora();
     if (tvp::Empieza(texto, palabra::Movimiento)) {
         if (!m.EnPartida()) return false;
         Ejecutar(m.JugadaLocal(texto.toStdString(), ahora));
-    } else if (tvp::Es(texto, palabra::OfrecerTablas)) {
-        Ejecutar(m.OfrecerTablas(ahora));
-    } else if (tvp::Es(texto, palabra::Retroceso)) {
-        Ejecutar(m.PedirRetroceso(ahora));
-    } else if (tvp::Es(texto, palabra::Rendirse)) {
-        Ejecutar(m.Rendirse(ahora));
+    } else if (tvp::Es(texto, palabra::OfrecerTablas) || tvp::Es(texto, palabra::Retroceso) ||
+               tvp::Es(texto, palabra::Rendirse)) {
+        // About a game the rules do not hold (the board's has no colour of this
+        // side's): the request goes as it is.
+        if (!m.EnPartida()) return false;
+        if (tvp::Es(texto, palabra::OfrecerTablas)) Ejecutar(m.OfrecerTablas(ahora));
+        if (tvp::Es(texto, palabra::Retroceso)) Ejecutar(m.PedirRetroceso(ahora));
+        if (tvp::Es(texto, palabra::Rendirse)) Ejecutar(m.Rendirse(ahora));
     } else if (tvp::Es(texto, palabra::AbrirPartida) || tvp::Es(texto, palabra::AbrirPartidaEPD)) {
         Ejecutar(m.PedirCarga(tvp::Es(texto, palabra::AbrirPartidaEPD), ahora));
     } else if (tvp::Empieza(texto, palabra::NuevoJuego)) {

@@ -31,6 +31,7 @@ TEST(Troceador, OneArrivalIsSplitIntoItsMessages) {
         {"PingPing", "Ping | Ping"},
         {"PingPongPing", "Ping | Pong | Ping"},
         {"Movimiento 57550TIME 4:59", "Movimiento 57550 | TIME 4:59"},
+        {"Fin 12 T tablasFin 12 T tablasPing", "Fin 12 T tablas | Fin 12 T tablas | Ping"},
         {"Movimiento 27285TIME 0:07Ping", "Movimiento 27285 | TIME 0:07 | Ping"},
         // A chat line ends at its line ending; without one (the old form) it runs to the
         // end of what came: its text is never carved into messages.
@@ -92,6 +93,7 @@ TEST(Troceador, ACutMessageWaitsForItsRestUnlessNothingMoreComes) {
         {"Movim", " ~ Movim", "Movim"},
         {"PingMovimiento 57", "Ping ~ Movimiento 57", "Ping | Movimiento 57"},
         {"TIME 4:", " ~ TIME 4:", "TIME 4:"},
+        {"PingFin 3 N tiem", "Ping ~ Fin 3 N tiem", "Ping | Fin 3 N tiem"},
         // A move always carries its promotion code.
         {"Movimiento 5254", " ~ Movimiento 5254", "Movimiento 5254"},
         {"Movimiento 52540", "Movimiento 52540", "Movimiento 52540"},
