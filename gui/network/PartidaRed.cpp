@@ -260,8 +260,8 @@ Decision PartidaRed::Empezar(const Inicio& inicio, std::int64_t ahora) {
 
 Decision PartidaRed::JugadaLocal(const std::string& movimiento, std::int64_t ahora) {
     Decision d;
-    if (!abierta_ || esperaVeredicto_ || turno_ != miColor_) return d;
-    if (tipo_ == TipoRed::Puntuable && Ms(miColor_, ahora) <= kBandera) {
+    if (!abierta_ || esperaVeredicto_) return d;
+    if (turno_ == miColor_ && tipo_ == TipoRed::Puntuable && Ms(miColor_, ahora) <= kBandera) {
         CaidaPropia(d, ahora);
         return d;
     }
