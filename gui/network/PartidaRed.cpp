@@ -260,8 +260,8 @@ Decision PartidaRed::Empezar(const Inicio& inicio, std::int64_t ahora) {
 
 Decision PartidaRed::JugadaLocal(const std::string& movimiento, std::int64_t ahora) {
     Decision d;
-    if (!abierta_ || esperaVeredicto_ || turno_ != miColor_) return d;
-    if (tipo_ == TipoRed::Puntuable && Ms(miColor_, ahora) <= kBandera) {
+    if (!abierta_ || esperaVeredicto_) return d;
+    if (turno_ == miColor_ && tipo_ == TipoRed::Puntuable && Ms(miColor_, ahora) <= kBandera) {
         CaidaPropia(d, ahora);
         return d;
     }
@@ -287,8 +287,9 @@ Decision PartidaRed::FinTablero(int ganador, std::int64_t ahora) {
     if (!abierta_) return d;
     const Causa c = ganador == kNadie ? Causa::Ahogado : Causa::Mate;
     if (Segundo()) {
-        // The board says it; the judge books it.
-        Cerrar(d, c, ahora);
+        // The board says it; the judge books it. This side's proposal or exchange
+        // waits for the judge's word too (it may have been agreed first).
+        Cerrar(d, c, ahora, true);
         EsperarVeredicto(ahora);
         return d;
     }
@@ -305,7 +306,7 @@ void PartidaRed::EsperarVeredicto(std::int64_t ahora) {
 // This side's flag fell.
 void PartidaRed::CaidaPropia(Decision& d, std::int64_t ahora) {
     if (Segundo()) {
-        Cerrar(d, Causa::Tiempo, ahora);
+        Cerrar(d, Causa::Tiempo, ahora, true);
         d.enviar.push_back(std::string("Bandera ") + Letra(miColor_));
         EsperarVeredicto(ahora);
         return;
@@ -355,7 +356,7 @@ Decision PartidaRed::Rendirse(std::int64_t ahora) {
     if (!abierta_ || esperaVeredicto_) return d;
     d.avisos.push_back({texto::AbandonoPropio, 0});
     if (Segundo()) {
-        Cerrar(d, Causa::Abandono, ahora);
+        Cerrar(d, Causa::Abandono, ahora, true);
         d.enviar.push_back("Rendirse");
         EsperarVeredicto(ahora);
         return d;
@@ -698,7 +699,7 @@ Decision PartidaRed::Responder(long id, bool si, std::int64_t ahora) {
             }
             if (Segundo()) {
                 d.enviar.push_back("TablasAceptadas");
-                Cerrar(d, Causa::Tablas, ahora);
+                Cerrar(d, Causa::Tablas, ahora, true);
                 EsperarVeredicto(ahora);
                 return d;
             }

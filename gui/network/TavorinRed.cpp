@@ -71,7 +71,10 @@ bool PorLasReglas(const QString& texto) {
     const std::int64_t ahora = Ahora();
     if (tvp::Empieza(texto, palabra::Movimiento)) {
         if (!m.EnPartida()) return false;
-        Ejecutar(m.JugadaLocal(texto.toStdString(), ahora));
+        const Decision d = m.JugadaLocal(texto.toStdString(), ahora);
+        // A move the board made goes to the peer whatever the rules made of it.
+        if (d.enviar.empty()) return false;
+        Ejecutar(d);
     } else if (tvp::Es(texto, palabra::OfrecerTablas) || tvp::Es(texto, palabra::Retroceso) ||
                tvp::Es(texto, palabra::Rendirse)) {
         // About a game the rules do not hold (the board's has no colour of this

@@ -79,7 +79,7 @@ public:
             t += 10;
             for (int k = 0; k < 2; ++k) {
                 auto& q = cola_[k];
-                while (!cortado_ && !caido && !q.empty() && q.front().llega <= t) {
+                while (!cortado_ && !caido && retenida != 1 - k && !q.empty() && q.front().llega <= t) {
                     const std::string s = q.front().texto;
                     q.pop_front();
                     Aplicar(1 - k, c[1 - k].m.Recibir(s, t));
@@ -125,6 +125,7 @@ public:
     Copia c[2];
     std::int64_t t = 0;
     bool caido = false;  // the link holds what is sent (a stall) while this is set
+    int retenida = -1;   // this copy reads nothing (a box of it is open)
 
 private:
     void Aplicarse(Copia& y, const Decision& d) {
@@ -191,17 +192,17 @@ TEST(PartidaRed, ARequestInTheLastSecondAndAFlagFallAgreeOnBothCopies) {
         int quien;            // the copy that asks, in its last second (it is to move)
         std::int64_t antes;   // ms before its flag
         std::int64_t demora;  // before the Yes
-        FormaPar forma;
+        bool retiene;         // the other copy reads nothing while its box is open
     } casos[] = {
-        {true, 0, 400, 300, FormaPar::Nueva},   {true, 0, 960, 1600, FormaPar::Nueva},
-        {true, 1, 380, 1200, FormaPar::Nueva},  {true, 1, 900, 300, FormaPar::Nueva},
-        {false, 0, 500, 1000, FormaPar::Nueva}, {false, 1, 500, 1000, FormaPar::Nueva},
-        {false, 0, 900, 200, FormaPar::Nueva},  {false, 1, 950, 1600, FormaPar::Nueva},
+        {true, 0, 400, 300, false},  {true, 0, 960, 1600, false},  {true, 1, 380, 1200, false},
+        {true, 1, 900, 300, false},  {false, 0, 500, 1000, false}, {false, 1, 500, 1000, false},
+        {false, 0, 900, 200, false}, {false, 1, 950, 1600, false}, {true, 0, 500, 900, true},
+        {true, 1, 500, 900, true},   {false, 0, 500, 900, true},   {false, 1, 500, 900, true},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(std::to_string(caso.tablas) + " " + std::to_string(caso.quien) + " " + std::to_string(caso.antes) +
                      " " + std::to_string(caso.demora));
-        Par p(caso.forma, 150);
+        Par p(FormaPar::Nueva, 150);
         p.Puntuable();
         if (caso.quien == 1) {
             p.Mover(0);
@@ -215,8 +216,11 @@ TEST(PartidaRed, ARequestInTheLastSecondAndAFlagFallAgreeOnBothCopies) {
             p.Aplicar(k, p.c[k].m.OfrecerTablas(p.t));
         else
             p.Aplicar(k, p.c[k].m.ProponerNuevo({kNegras, TipoRed::Puntuable, 1}, p.t));
-        p.Correr(150 + caso.demora);
+        p.Correr(150);
+        if (caso.retiene) p.retenida = 1 - k;
+        p.Correr(caso.demora);
         if (p.c[1 - k].pregunta) p.Responder(1 - k, true);
+        p.retenida = -1;
         p.Correr(5000);
         (void)inicio;
         p.Concuerdan();
