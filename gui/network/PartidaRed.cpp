@@ -368,7 +368,9 @@ Decision PartidaRed::Rendirse(std::int64_t ahora) {
 
 Decision PartidaRed::PedirCarga(bool posicion, std::int64_t) {
     Decision d;
-    if (propuesta_ || esperaVeredicto_ || intercambio_ != Espera::Ninguna || carga_ != 0) {
+    // The file window asks once its own request is answered: a new one replaces any
+    // left over.
+    if (esperaVeredicto_ || intercambio_ != Espera::Ninguna) {
         d.avisos.push_back({texto::EspereRespuesta, 0});
         return d;
     }
