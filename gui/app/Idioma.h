@@ -157,4 +157,4 @@ public:
 
 }  // namespace idioma
 
-constexpr const char* kVersionPrograma = "1.55";
+constexpr const char* kVersionPrograma = "1.56";

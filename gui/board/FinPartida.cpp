@@ -20,7 +20,8 @@ void SinPartida() {
     g.TipoPartida = tipo_partida::Tipo::Ninguna;
     g.MiColor.clear();
     g.Turno = turno::Nadie;
-    // What this side asked the peer about the game is void with it.
+    // What this side asked the peer about the game is void with it (the network
+    // game's rules void theirs, the proposal of a new game too, as they see the end).
     red::PartidaTerminada();
 }
 
@@ -46,7 +47,10 @@ void AnotarResultado(int ganador) {
 void FinJaqueMate() {
     auto& g = Reglas();
     const bool ganaBlancas = rules::EsBlanca(g.FichaOrigen);
-    if (g.TipoPartida == tipo_partida::Tipo::Puntuable) {
+    if (g.Conectado && red::Partida().EnPartida()) {
+        // With the peer, the network game's rules book it (a judge decides it).
+        red::Ejecutar(red::Partida().FinTablero(ganaBlancas ? turno::Blancas : turno::Negras, red::Ahora()));
+    } else if (g.TipoPartida == tipo_partida::Tipo::Puntuable) {
         const auto gana = puntuacion::Victoria, pierde = puntuacion::Derrota;
         if (g.MiColor == color_local::Blancas) ::Ranking().SumaDePartidas(ganaBlancas ? gana : pierde);
         if (g.MiColor == color_local::Negras) ::Ranking().SumaDePartidas(ganaBlancas ? pierde : gana);
@@ -61,7 +65,10 @@ void FinJaqueMate() {
 }
 
 void FinAhogado() {
-    if (Reglas().TipoPartida == tipo_partida::Tipo::Puntuable) ::Ranking().SumaDePartidas(puntuacion::Tablas);
+    if (Reglas().Conectado && red::Partida().EnPartida())
+        red::Ejecutar(red::Partida().FinTablero(turno::Nadie, red::Ahora()));
+    else if (Reglas().TipoPartida == tipo_partida::Tipo::Puntuable)
+        ::Ranking().SumaDePartidas(puntuacion::Tablas);
     SinPartida();
     ::Tavorin().MovimientoAnulado();
     ReinicioFinal();

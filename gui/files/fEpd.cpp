@@ -70,7 +70,9 @@ void fEpd::LeerEPD(const QString& ruta) {
     epd::Lista lista = epd::LeerLista(tvp::LeerFicheroEntero(ruta),
                                       [&g](const std::string& linea) { return g.AnalizarFen(linea).has_value(); });
     if (lista.estado != epd::Lectura::Lista) {
-        // Nothing to choose from: the board and the game stay as they are.
+        // Nothing to choose from: the board stays as it is. With the peer, the game on
+        // it already ended at the peer's Yes, as the peer's did; the peer is told that
+        // no position comes, and its board is given back.
         MostrarMensaje("Tavorin", MensajeNumero(texto::NadaCargado), MB_ICONINFORMATION);
         if (g.Conectado) EncolarMensaje(tvp::palabra::CancelarEPD);
         return;

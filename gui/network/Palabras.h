@@ -44,6 +44,11 @@ inline constexpr char Epd[] = "EPD";
 // on time by that side. A peer that does not know the word passes over it (it begins
 // with no other word).
 inline constexpr char Bandera[] = "Bandera";
+// "Fin " the game's number on the link, the result (B White won, N Black won, T a
+// draw, X none) and a word for the cause: the end of a game as the judge (the
+// listening copy) decided it, and the other copy's echo of it once booked. A peer
+// that does not know the word passes over it.
+inline constexpr char Fin[] = "Fin";
 }  // namespace palabra
 
 // What follows "TVP " in the messages of a streamed game file.
@@ -75,7 +80,7 @@ struct Palabra {
 };
 
 // clang-format off
-inline constexpr std::array<Palabra, 28> kPalabras = {{
+inline constexpr std::array<Palabra, 29> kPalabras = {{
     {palabra::Ping, Forma::Sola, Clase::Ping, true},
     {palabra::Pong, Forma::Sola, Clase::Pong, true},
     {palabra::Retroceso, Forma::Sola, Clase::Juego, false},
@@ -102,6 +107,7 @@ inline constexpr std::array<Palabra, 28> kPalabras = {{
     {palabra::Ranking, Forma::Campos, Clase::Juego, false},
     {palabra::Tvp, Forma::Campos, Clase::Juego, false},
     {palabra::Bandera, Forma::Campos, Clase::Juego, false},
+    {palabra::Fin, Forma::Campos, Clase::Juego, false},
     {palabra::Mensaje, Forma::Linea, Clase::Chat, false},
     {palabra::Epd, Forma::Linea, Clase::Juego, false},
 }};

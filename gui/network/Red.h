@@ -5,6 +5,7 @@
 #pragma once
 
 #include "network/Campos.h"
+#include "network/PartidaRed.h"
 #include "network/Troceador.h"
 
 #include <QByteArray>
@@ -36,8 +37,6 @@ struct Estado {
     bool ConexionCliente = false;
     bool ConexionServidor = false;
     bool EnviandoMensaje = false;
-    bool RelojTrasMovimiento = false;
-    bool RelojTrasRetroceso = false;
 
     // Ping: when the last "Ping" went out, on the clock source; whether its "Pong"
     // is still due.
@@ -61,15 +60,6 @@ struct Estado {
     // Counts the ends of games on the board (a game that begins ends the one before):
     // a question about the game acts only while the same number holds.
     long partida = 0;
-
-    // The peer's clock fell as counted here (1 White, 2 Black; 0 none): the fall waits
-    // for the peer's move or its word until `finGracia` on the clock source, in game
-    // `partidaBandera`.
-    int banderaRival = 0;
-    std::int64_t finGracia = 0;
-    long partidaBandera = 0;
-    // The stream of a game file this side agreed to must begin by then.
-    std::int64_t limiteCorriente = 0;
 
     // Arrivals: the splitter, the whole messages waiting for the dispatcher, and
     // whether the dispatcher is at work (a box may be open inside it).
@@ -108,19 +98,22 @@ void OlvidarRetroceso();
 // made in it is void, and so is a question about it.
 void PartidaTerminada();
 
-// Each copy judges its own player's clock; the peer's, as counted here, runs a little
-// ahead of the peer's own count (it starts when this side's move leaves and stops
-// when the peer's arrives). The peer's flag fell here (`lado` 1 White, 2 Black): the
-// game waits a few seconds for the peer's move, which counts, or its word that its
-// own flag fell; then this side wins on time and tells the peer ("Bandera").
-void BanderaDelRival(int lado);
-// A move of the peer came: the fall counted here is void.
-void OlvidarBandera();
-// This side agreed to the peer's game file: the stream must begin within a while, or
-// the exchange is given up with a message.
-void EsperarCorriente();
-// The two waits above, looked at every few tenths of a second on the clock source.
+// The network game's rules (network/PartidaRed.h): one for the link, fed with the
+// time on the program's clock source.
+PartidaRed& Partida();
+std::int64_t Ahora();
+// Carries out on the board, the clocks, the ranking and the boxes what the rules
+// decided (TavorinDespacho.cpp).
+void Ejecutar(const Decision& d);
+// A game the board has and the rules do not know (a game file or a position taken
+// by agreement) is told to them; one the board no longer has ends there unbooked.
+void Sincronizar();
+// Both clocks as the rules count them, on the clock window.
+void MostrarRelojes();
+// The rules' waits, looked at every few tenths of a second on the clock source.
 void Plazos();
+// Queues a message as it is, past the rules (they built it).
+void EncolarTal(const QString& texto);
 
 // Arrivals: what a socket read goes to the splitter; whole messages wait for the
 // dispatcher, which runs outside the socket's event. `final`: nothing more will

@@ -152,6 +152,16 @@ void Reloj::Tick(bool blancas) {
         ColorTexto(Label4, kRelojParado);
         return;
     }
+    if (g.Conectado && red::Partida().Enlazado()) {
+        // The network game's rules count both clocks and judge the flags.
+        if (red::Partida().Tipo() != red::TipoRed::Puntuable) {
+            timer->stop();
+            cuenta.Detener();
+            return;
+        }
+        red::MostrarRelojes();
+        return;
+    }
     long& minutos = blancas ? MinutosBlancas : MinutosNegras;
     long& segundos = blancas ? SegundosBlancas : SegundosNegras;
     for (std::int64_t n = cuenta.SegundosNuevos(); n > 0; --n) {
@@ -164,17 +174,7 @@ void Reloj::Tick(bool blancas) {
         blancas ? PrintTimerB() : PrintTimerN();
         timer->stop();
         cuenta.Detener();
-        const int lado = blancas ? turno::Blancas : turno::Negras;
-        const std::string propio = blancas ? color_local::Blancas : color_local::Negras;
-        if (g.TipoPartida == tipo_partida::Tipo::Puntuable && g.Conectado && !g.MiColor.empty()) {
-            // The peer's clock is the peer's to judge: its fall here waits for its word.
-            if (g.MiColor != propio) {
-                red::BanderaDelRival(lado);
-                return;
-            }
-            EncolarMensaje(tvp::TextoBandera(lado));
-        }
-        FinPorTiempo(lado);
+        FinPorTiempo(blancas ? turno::Blancas : turno::Negras);
         return;
     }
 }

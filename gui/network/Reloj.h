@@ -1,9 +1,9 @@
 // Reloj: the clock window of network play. Two count-down clocks, one per colour,
-// each driven by its own 200 ms timer; only one runs at a time. A running clock
-// counts every whole second that passes on the program's clock source since it was
-// switched on, so a busy spell costs the player no time and gives none away.
-// The flag of this side's own clock ends a rated game here and the peer is told;
-// the peer's, as counted here, waits for the peer's move or word (network/Red.h).
+// each drawn by its own 200 ms timer; only one runs at a time. While a link lasts
+// the network game's rules (network/PartidaRed.h) count both clocks in milliseconds
+// and judge the flags; the window shows what they count. Without a link a running
+// clock counts every whole second that passes on the program's clock source since it
+// was switched on.
 #pragma once
 
 #include "platform/Forma.h"

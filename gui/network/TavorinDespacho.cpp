@@ -124,95 +124,6 @@ bool Consentir(const QString& pregunta, const std::function<bool()>& posible, co
     return true;
 }
 
-// ---- Take-back, draw, resignation ------------------------------------------------------
-
-// The side (1 White, 2 Black) that made the last move on the board, 0 when there is none.
-int LadoUltimaJugada() {
-    const auto& g = Reglas();
-    if (g.Jugadas.List1.empty()) return 0;
-    const auto r = retroceso::Leer(g.Jugadas.List1.back());
-    if (!r) return 0;
-    const int pieza = g.Casillas[size_t(r->x2)][size_t(r->y2)];
-    return rules::EsBlanca(pieza) ? 1 : rules::EsNegra(pieza) ? 2 : 0;
-}
-
-// A take-back takes back the last move of the side that asks for it: the peer's
-// while this side is to move.
-bool RetrocesoPosible() {
-    auto& g = Reglas();
-    const int local = LadoLocal();
-    return EnPartida() && g.Turno != turno::Nadie && !PartidaDeFichero && local != turno::Nadie &&
-           LadoUltimaJugada() == turno::Otro(local);
-}
-
-void Retroceso() {
-    if (!Consentir(MensajeNumero(texto::RetrocesoPedido), RetrocesoPosible, palabra::RetrocesoCancelado)) return;
-    Reglas().Turno = turno::Nadie;
-    EncolarMensaje(palabra::RetrocesoAceptado);
-    ::Mdi().RetrocesoFuncion();
-}
-
-void RetrocesoAceptado() {
-    auto& r = red::Red();
-    auto& g = Reglas();
-    if (r.peticion != Peticion::Retroceso) return;
-    r.peticion = Peticion::Ninguna;
-    RetrocesoPendiente = false;
-    // The request is for this side's own last move, made while it waits, and goes when
-    // a move of the peer comes or the game ends; an answer that finds another board
-    // takes nothing back.
-    if (!EnPartida() || g.Turno != turno::Nadie || PartidaDeFichero || LadoLocal() == turno::Nadie ||
-        LadoUltimaJugada() != LadoLocal())
-        return;
-    ::Mdi().RetrocesoFuncion();
-    g.Turno = LadoLocal();
-    if (g.TipoPartida == tipo_partida::Tipo::Puntuable) {
-        if (g.Turno == turno::Blancas) ::Reloj().CorrenBlancas();
-        if (g.Turno == turno::Negras) ::Reloj().CorrenNegras();
-    }
-    Aviso(texto::RetrocesoAceptado);
-}
-
-void RetrocesoCancelado() {
-    auto& r = red::Red();
-    if (r.peticion != Peticion::Retroceso) return;
-    r.peticion = Peticion::Ninguna;
-    RetrocesoPendiente = false;
-    Aviso(texto::RetrocesoRechazado);
-}
-
-void Rendirse() {
-    if (!EnPartida()) return;
-    if (Reglas().TipoPartida == tipo_partida::Tipo::Puntuable) ::Ranking().SumaDePartidas(puntuacion::Victoria);
-    if (const int lado = LadoLocal()) AnotarResultado(lado);
-    SinPartida();
-    Aviso(texto::AbandonoRival);
-}
-
-void OfrecerTablas() {
-    if (!Consentir(MensajeNumero(texto::OfertaTablasRival), EnPartida, palabra::TablasCancelado)) return;
-    if (Reglas().TipoPartida == tipo_partida::Tipo::Puntuable) ::Ranking().SumaDePartidas(puntuacion::Tablas);
-    AnotarResultado(turno::Nadie);
-    SinPartida();
-    EncolarMensaje(palabra::TablasAceptadas);
-}
-
-void RespuestaTablas(bool aceptadas) {
-    auto& r = red::Red();
-    if (r.peticion != Peticion::Tablas) return;
-    r.peticion = Peticion::Ninguna;
-    RetrocesoPendiente = false;
-    if (!aceptadas) {
-        Aviso(texto::PeticionRechazada);
-        return;
-    }
-    if (!EnPartida()) return;
-    if (Reglas().TipoPartida == tipo_partida::Tipo::Puntuable) ::Ranking().SumaDePartidas(puntuacion::Tablas);
-    AnotarResultado(turno::Nadie);
-    SinPartida();
-    Aviso(texto::TablasAceptadas);
-}
-
 // ---- New game ------------------------------------------------------------------------------
 
 QString PreguntaNuevoJuego(const tvp::Propuesta& p) {
@@ -229,61 +140,31 @@ QString PreguntaNuevoJuego(const tvp::Propuesta& p) {
     return antes + TextosIdioma[texto::SinRelojes] + despues + " " + color + ".";
 }
 
-// A game agreed on both sides: this side plays White (lado 1) or Black (2).
-void EmpezarPartida(const tvp::Propuesta& p, int lado) {
+// A game agreed on both sides, as the rules began it.
+void EmpezarPartida(const red::Inicio& i) {
     auto& g = Reglas();
     auto& t = ::Tavorin();
     PosicionPreparada = false;
     OcultarMarcos();
-    MinutosBlancas = MinutosNegras = p.minutos;
+    const bool puntuable = i.tipo == red::TipoRed::Puntuable;
+    MinutosBlancas = MinutosNegras = puntuable ? long(i.msBlancas / 60000) : 0;
     SegundosBlancas = SegundosNegras = 0;
     ::Reloj().PrintTimerB();
     ::Reloj().PrintTimerN();
-    g.TipoPartida = tipo_partida::DeLetra(QString(p.tipo).toStdString());
-    g.MiColor = lado == turno::Blancas ? color_local::Blancas : color_local::Negras;
-    g.Turno = lado == turno::Blancas ? turno::Blancas : turno::Nadie;
+    g.TipoPartida = puntuable ? tipo_partida::Tipo::Puntuable : tipo_partida::Tipo::Amistosa;
+    g.MiColor = i.miColor == turno::Blancas ? color_local::Blancas : color_local::Negras;
+    g.Turno = i.miColor == turno::Blancas ? turno::Blancas : turno::Nadie;
     ::Nuevo().NuevoAceptado();
     t.MovimientoAnulado();
-    red::Orientar(lado == turno::Negras);
+    red::Orientar(i.miColor == turno::Negras);
     t.QuitaMarco();
-    if (p.tipo == u'R')
+    if (puntuable)
         ::Reloj().CorrenBlancas();
     else
         ::Reloj().Parar();
     red::Red().partidaJugada = true;
     // A request made in the game that this one replaces is void.
     red::PartidaTerminada();
-}
-
-// No proposal of this side waits (both would take one colour) and no file exchange runs.
-bool NuevoPosible() { return !NuevoPendiente && !PartidaDeFichero && red::Red().intercambio == Intercambio::Ninguno; }
-
-void NuevoJuego(const QString& d) {
-    const auto p = tvp::LeerNuevoJuego(d);
-    if (!p) {
-        EncolarMensaje(palabra::NuevoCancelado);
-        return;
-    }
-    if (!Consentir(PreguntaNuevoJuego(*p), NuevoPosible, palabra::NuevoCancelado)) return;
-    EncolarMensaje(palabra::NuevoAceptado);
-    EmpezarPartida(*p, p->color == turno::Blancas ? turno::Negras : turno::Blancas);
-}
-
-void NuevoCancelado() {
-    if (!NuevoPendiente) return;
-    NuevoPendiente = false;
-    red::Red().propuesta.reset();
-    Aviso(texto::NuevaPartidaRechazada);
-}
-
-void NuevoAceptado() {
-    auto& r = red::Red();
-    if (!NuevoPendiente || !r.propuesta) return;
-    NuevoPendiente = false;
-    const tvp::Propuesta p = *r.propuesta;
-    r.propuesta.reset();
-    EmpezarPartida(p, p.color);
-    Aviso(texto::NuevaPartidaAceptada);
 }
 
 // ---- Version, chat, clock, ranking -------------------------------------------------------------
@@ -313,35 +194,20 @@ void Mensaje(QString d) {
     red::Red().DatosRecibidos.clear();
 }
 
-void Time(const QString& d) {
-    const auto t = tvp::LeerTime(d);
-    auto& g = Reglas();
-    // No clock runs while a game file or a position comes: its game is not on yet.
-    if (!t || g.TipoPartida != tipo_partida::Tipo::Puntuable || PartidaDeFichero ||
-        red::Red().intercambio != Intercambio::Ninguno)
-        return;
-    auto& reloj = ::Reloj();
-    // The report corrects the opponent's clock; this side's clock starts only while
-    // this side is to move (a quick reply of this side already passed the turn back).
-    if (g.MiColor == color_local::Negras) {
-        MinutosBlancas = t->minutos;
-        SegundosBlancas = t->segundos;
-        reloj.PrintTimerB();
-        if (g.Turno == turno::Negras) reloj.CorrenNegras();
-    } else if (g.MiColor == color_local::Blancas) {
-        MinutosNegras = t->minutos;
-        SegundosNegras = t->segundos;
-        reloj.PrintTimerN();
-        if (g.Turno == turno::Blancas) reloj.CorrenBlancas();
-    }
-}
-
 void RankingRival(const QString& d) {
     const auto v = tvp::LeerRanking(d);
     if (!v) return;
     auto& r = ::Ranking();
     for (int i = 0; i < 5; ++i) r.RegPuntuacion[size_t(5 + i)] = (*v)[size_t(i)];
     r.PrintPuntuacion();
+}
+
+// ---- Clocks ------------------------------------------------------------------------------------
+
+void PonerReloj(std::int64_t ms, long& minutos, long& segundos) {
+    const std::int64_t s = ms <= 0 ? 0 : (ms + 999) / 1000;
+    minutos = long(s / 60);
+    segundos = long(s % 60);
 }
 
 // ---- Moves ------------------------------------------------------------------------------------------
@@ -366,18 +232,20 @@ bool PiezaDelLado(const tvp::Jugada& j, int lado) {
     return lado == turno::Blancas ? rules::EsBlanca(pieza) : rules::EsNegra(pieza);
 }
 
-void Movimiento(const QString& d) {
+// The rules said whether the peer's move may be played (it is the peer's turn in a
+// game that runs here); the board checks the rest.
+void Movimiento(const QString& d, const red::Decision& regla) {
     auto& g = Reglas();
     auto& r = red::Red();
     auto& t = ::Tavorin();
     const auto j = tvp::LeerMovimiento(d);
     if (!j) return;
-    if (!EnPartida()) {
-        // A move that crossed the end of the game goes quietly.
-        if (r.partidaJugada) return;
+    if (regla.errorProtocolo || (!EnPartida() && !r.partidaJugada)) {
         red::JugadaIlegal();
         return;
     }
+    // A move that crossed the end of its game goes quietly.
+    if (!regla.jugadaRival || !EnPartida()) return;
     const int local = LadoLocal();
     const int rival = local == turno::Blancas ? turno::Negras : turno::Blancas;
     const auto corona = local == turno::Nadie ? std::nullopt : Coronacion(*j, rival);
@@ -408,32 +276,8 @@ void Movimiento(const QString& d) {
     if (g.JaqueMate) FinJaqueMate();
     if (g.Ahogado) FinAhogado();
     t.MovimientoAnulado();
-    g.Turno = LadoLocal();
-    // The move stops the mover's clock as it comes, and it counts: a fall of that
-    // clock counted here meanwhile is void. This side's clock runs from now.
-    if (g.TipoPartida == tipo_partida::Tipo::Puntuable) {
-        red::OlvidarBandera();
-        if (g.Turno == turno::Blancas) ::Reloj().CorrenBlancas();
-        if (g.Turno == turno::Negras) ::Reloj().CorrenNegras();
-    }
-}
-
-// The peer's word that a flag fell: its own (it lost on time), or this side's as the
-// peer counted it (it waited for this side's move in vain and booked its win). That
-// one is taken only while this side's clock is at its last seconds.
-void Bandera(const QString& d) {
-    auto& g = Reglas();
-    const auto lado = tvp::LeerBandera(d);
-    const int local = LadoLocal();
-    if (!lado || g.TipoPartida != tipo_partida::Tipo::Puntuable || local == turno::Nadie || PartidaDeFichero ||
-        red::Red().intercambio != Intercambio::Ninguno)
-        return;
-    if (*lado == local) {
-        const long minutos = local == turno::Blancas ? MinutosBlancas : MinutosNegras;
-        const long segundos = local == turno::Blancas ? SegundosBlancas : SegundosNegras;
-        if (minutos != 0 || segundos > kUltimosSegundos) return;
-    }
-    ::Reloj().FinPorTiempo(*lado);
+    if (EnPartida()) g.Turno = LadoLocal();
+    red::MostrarRelojes();
 }
 
 // ---- Game files and positions from the peer ------------------------------------------------------
@@ -459,25 +303,17 @@ void AceptarCarga(bool posicion) {
     PosicionPreparada = posicion;
     if (!posicion) {
         r.intercambio = Intercambio::EsperandoPartida;
-        red::EsperarCorriente();
         return;
     }
     ::Tavorin().CubrirTablero(true);
     r.intercambio = Intercambio::EsperandoPosicion;
 }
 
-void AbrirPartida(bool posicion) {
-    if (!Consentir(MensajeNumero(texto::RivalQuiereCargar), CargaPosible,
-                   posicion ? palabra::AbrirCanceladoEPD : palabra::AbrirCancelado))
-        return;
-    AceptarCarga(posicion);
-    EncolarMensaje(posicion ? palabra::AbrirAceptadoEPD : palabra::AbrirAceptado);
-}
-
-void AbrirAceptado() {
+// The peer agreed to this side's game file: it streams now.
+void EnviarPartida() {
     if (!PendienteDe("tvp")) {
         // Nothing to send: the peer, who waits for a game, is told the stream failed.
-        EncolarMensaje(tvp::Tvp(corriente::Error));
+        red::EncolarTal(tvp::Tvp(corriente::Error));
         return;
     }
     auto& g = Reglas();
@@ -492,25 +328,13 @@ void AbrirAceptado() {
     FicheroPendiente.clear();
 }
 
-void AbrirCancelado() {
-    if (!PendienteDe("tvp")) return;
-    FicheroPendiente.clear();
-    Aviso(texto::PeticionRechazada);
-}
-
-void AbrirAceptadoEPD() {
+// The peer agreed to this side's position list: it opens (or says it holds none).
+void AbrirLista() {
     if (!PendienteDe("epd")) return;
     const QString ruta = FicheroPendiente;
     ::fEpd().LeerEPD(ruta);
     PartidaDeFichero = false;
     FicheroPendiente.clear();
-}
-
-void AbrirCanceladoEPD() {
-    if (!PendienteDe("epd")) return;
-    FicheroPendiente.clear();
-    PartidaDeFichero = false;
-    Aviso(texto::PeticionRechazada);
 }
 
 void CancelarEPD() {
@@ -628,10 +452,10 @@ void Tvp(const QString& d) {
                 if (r.enlace == enlace) r.corrienteRechazada = true;
                 return;
             }
+            red::Partida().CargaAceptada(false, red::Ahora());
             AceptarCarga(false);
         }
         if (r.intercambio != Intercambio::EsperandoPartida) return;
-        r.limiteCorriente = 0;
         OcultarMarcos();
         PartidaDeFichero = true;
         r.intercambio = Intercambio::Partida;
@@ -657,7 +481,6 @@ void Tvp(const QString& d) {
     if (fin) r.corrienteRechazada = false;
     if (tvp::EsTvp(d, corriente::Error)) {
         if (!enCurso && !esperando) return;
-        r.limiteCorriente = 0;
         PartidaAbortada();
         Aviso(texto::NadaCargado);
         red::RelojesACero();
@@ -712,9 +535,156 @@ void Tvp(const QString& d) {
     t.MovimientoAnulado();
 }
 
+QString TextoPregunta(const red::Pregunta& p) {
+    switch (p.asunto) {
+        case red::Asunto::Tablas: return MensajeNumero(texto::OfertaTablasRival);
+        case red::Asunto::Retroceso: return MensajeNumero(texto::RetrocesoPedido);
+        case red::Asunto::Nuevo: {
+            tvp::Propuesta q;
+            q.color = p.propuesta.color;
+            q.tipo = p.propuesta.tipo == red::TipoRed::Puntuable ? "R" : "A";
+            q.minutos = p.propuesta.minutos;
+            return PreguntaNuevoJuego(q);
+        }
+        case red::Asunto::Partida:
+        case red::Asunto::Posicion: break;
+    }
+    return MensajeNumero(texto::RivalQuiereCargar);
+}
+
+// The exchanges the rules agreed to or gave up.
+void Cargar(red::Carga c) {
+    auto& r = red::Red();
+    switch (c) {
+        case red::Carga::Ninguna: break;
+        case red::Carga::EnviarPartida: EnviarPartida(); break;
+        case red::Carga::AbrirLista: AbrirLista(); break;
+        case red::Carga::EsperarPartida: AceptarCarga(false); break;
+        case red::Carga::EsperarPosicion: AceptarCarga(true); break;
+        case red::Carga::Abandonada:
+            // The board is this side's again.
+            if (r.intercambio == Intercambio::EsperandoPosicion) {
+                r.intercambio = Intercambio::Ninguno;
+                ::fEpd().CancelarEPD();
+                PartidaDeFichero = false;
+            } else if (r.intercambio != Intercambio::Ninguno) {
+                PartidaAbortada();
+                red::RelojesACero();
+            }
+            r.corrienteRechazada = false;
+            break;
+    }
+}
+
 }  // namespace
 
 namespace red {
+
+void MostrarRelojes() {
+    auto& m = Partida();
+    if (m.Tipo() != TipoRed::Puntuable) return;
+    const Relojes c = m.RelojesEn(Ahora());
+    PonerReloj(c.msBlancas, MinutosBlancas, SegundosBlancas);
+    PonerReloj(c.msNegras, MinutosNegras, SegundosNegras);
+    auto& reloj = ::Reloj();
+    // A clock run out here stops on 00:00 (the peer's, as counted here, waits for its
+    // word).
+    const bool agotado = (c.corre == turno::Blancas ? c.msBlancas : c.msNegras) <= -1000;
+    if (agotado) {
+        reloj.Parar();
+        reloj.PrintTimerB();
+        reloj.PrintTimerN();
+    } else if (c.corre == turno::Negras) {
+        reloj.PrintTimerB();
+        reloj.PrintTimerN();
+        reloj.CorrenNegras();
+    } else {
+        reloj.PrintTimerN();
+        reloj.PrintTimerB();
+        if (c.corre == turno::Blancas)
+            reloj.CorrenBlancas();
+        else
+            reloj.Parar();
+    }
+}
+
+void Sincronizar() {
+    auto& g = Reglas();
+    auto& m = Partida();
+    auto& r = Red();
+    if (!g.Conectado) return;
+    const std::int64_t ahora = Ahora();
+    if (!m.Enlazado()) m.Enlazar(r.ConexionServidor ? Rol::Juez : Rol::Segundo, FormaPar::Antigua, ahora);
+    if (!VersionRival.isEmpty() && !m.EnPartida())
+        m.FijarForma(VersionRival.toDouble() >= 1.56 - 1e-9 ? FormaPar::Nueva : FormaPar::Antigua);
+    const bool tablero = g.TipoPartida != tipo_partida::Tipo::Ninguna && !g.MiColor.empty() && !PartidaDeFichero &&
+                         r.intercambio == Intercambio::Ninguno;
+    if (tablero && !m.EnPartida() && !m.Cerrada()) {
+        // A game the board took by agreement (a game file, a position).
+        Inicio i;
+        i.tipo = g.TipoPartida == tipo_partida::Tipo::Puntuable ? TipoRed::Puntuable : TipoRed::Amistosa;
+        i.miColor = g.MiColor == color_local::Blancas ? turno::Blancas : turno::Negras;
+        i.aMover = g.Turno == i.miColor ? i.miColor : turno::Otro(i.miColor);
+        i.msBlancas = (std::int64_t(MinutosBlancas) * 60 + SegundosBlancas) * 1000;
+        i.msNegras = (std::int64_t(MinutosNegras) * 60 + SegundosNegras) * 1000;
+        m.Empezar(i, ahora);
+    } else if (!tablero && m.EnPartida()) {
+        m.Abandonar(ahora);
+    }
+}
+
+void Ejecutar(const Decision& d) {
+    auto& g = Reglas();
+    auto& m = Partida();
+    const long enlace = Red().enlace;
+    for (const std::string& s : d.enviar) EncolarTal(QString::fromStdString(s));
+    if (d.terminada) {
+        ::Reloj().Parar();
+        OcultarMarcos();
+        SinPartida();
+    }
+    if (d.ganador >= 0) AnotarResultado(d.ganador);
+    switch (d.anotar) {
+        case Anotacion::Nada: break;
+        case Anotacion::Victoria: ::Ranking().SumaDePartidas(puntuacion::Victoria); break;
+        case Anotacion::Derrota: ::Ranking().SumaDePartidas(puntuacion::Derrota); break;
+        case Anotacion::Tablas: ::Ranking().SumaDePartidas(puntuacion::Tablas); break;
+    }
+    if (d.empezar) EmpezarPartida(*d.empezar);
+    if (d.retroceder) {
+        ::Mdi().RetrocesoFuncion();
+        g.Turno = m.Turno() == m.MiColor() ? LadoLocal() : turno::Nadie;
+    }
+    Cargar(d.carga);
+    // What this side asked and waits on, as the rules keep it.
+    NuevoPendiente = m.PropuestaPendiente();
+    RetrocesoPendiente = m.TablasPendientes() || m.RetrocesoPendiente();
+    Red().peticion = m.TablasPendientes()     ? Peticion::Tablas
+                     : m.RetrocesoPendiente() ? Peticion::Retroceso
+                                              : Peticion::Ninguna;
+    if (!m.PropuestaPendiente()) Red().propuesta.reset();
+    if (m.CargaPendiente() == 0 && d.carga == Carga::Ninguna && !FicheroPendiente.isEmpty()) {
+        // Refused, turned down here, or void with its game: the file waits no more.
+        if (PendienteDe("epd") && Red().intercambio == Intercambio::Ninguno) PartidaDeFichero = false;
+        FicheroPendiente.clear();
+    }
+    red::MostrarRelojes();
+    if (d.errorProtocolo) {
+        JugadaIlegal();
+        return;
+    }
+    if (d.cerrarEnlace && g.Conectado) ::Mdi().mnuDesconectar_Click();
+    for (const Aviso& a : d.avisos) {
+        if (a.sonido) ReproducirSonido(a.sonido);
+        if (a.texto) ::Aviso(a.texto);
+    }
+    if (d.pregunta && g.Conectado && Red().enlace == enlace) {
+        const Respuesta r = Preguntar(TextoPregunta(*d.pregunta));
+        if (r == Respuesta::Caducada) return;
+        Sincronizar();
+        Ejecutar(m.Responder(d.pregunta->id, r == Respuesta::Si, Ahora()));
+    }
+}
 
 void JugadaIlegal() {
     auto& r = Red();
@@ -734,43 +704,27 @@ void Tavorin::ProcesarDatos() {
     const QString d = r.DatosRecibidos;
     using tvp::Empieza;
     using tvp::Es;
-    if (Es(d, palabra::Ping)) {
-        EncolarMensaje(palabra::Pong);
-        return;
-    }
+    // The network game's rules read every message first.
+    red::Sincronizar();
+    const red::Decision regla = red::Partida().Recibir(d.toStdString(), red::Ahora());
+    if (Es(d, palabra::Ping)) return red::Ejecutar(regla);
     if (Es(d, palabra::Pong)) {
         red::ResultadoPing();
-        return;
+        return red::Ejecutar(regla);
     }
     if (!Empieza(d, palabra::Time)) red::Atencion();
     if (!DejaLaEntrada(d)) CancelarEntrada();
 
-    if (Es(d, palabra::Retroceso)) return Retroceso();
-    if (Es(d, palabra::RetrocesoAceptado)) return RetrocesoAceptado();
-    if (Es(d, palabra::RetrocesoCancelado)) return RetrocesoCancelado();
+    if (Empieza(d, palabra::Movimiento)) return Movimiento(d, regla);
     if (Es(d, palabra::Close)) return red::CierrePedido();
-    if (Es(d, palabra::AbrirPartidaEPD)) return AbrirPartida(true);
-    if (Es(d, palabra::AbrirAceptadoEPD)) return AbrirAceptadoEPD();
-    if (Es(d, palabra::AbrirCanceladoEPD)) return AbrirCanceladoEPD();
     if (Es(d, palabra::CancelarEPD)) return CancelarEPD();
     if (Empieza(d, palabra::Epd)) return Epd(d);
-    if (Es(d, palabra::AbrirPartida)) return AbrirPartida(false);
-    if (Es(d, palabra::AbrirAceptado)) return AbrirAceptado();
-    if (Es(d, palabra::AbrirCancelado)) return AbrirCancelado();
-    if (Empieza(d, palabra::NuevoJuego)) return NuevoJuego(d);
-    if (Es(d, palabra::NuevoCancelado)) return NuevoCancelado();
-    if (Es(d, palabra::NuevoAceptado)) return NuevoAceptado();
-    if (Es(d, palabra::Rendirse)) return Rendirse();
-    if (Es(d, palabra::OfrecerTablas)) return OfrecerTablas();
-    if (Es(d, palabra::TablasAceptadas)) return RespuestaTablas(true);
-    if (Es(d, palabra::TablasCancelado)) return RespuestaTablas(false);
     if (Empieza(d, palabra::VersionTV)) return VersionTV(d);
     if (Empieza(d, palabra::Mensaje)) return Mensaje(d);
-    if (Empieza(d, palabra::Time)) return Time(d);
-    if (Empieza(d, palabra::Movimiento)) return Movimiento(d);
     if (Empieza(d, palabra::Ranking)) return RankingRival(d);
     if (Empieza(d, palabra::Tvp)) return Tvp(d);
-    if (Empieza(d, palabra::Bandera)) return Bandera(d);
+    // The requests, the answers, the clock reports and the ends of games.
+    red::Ejecutar(regla);
 }
 
 }  // namespace forms

@@ -52,9 +52,54 @@ Estado& Red() {
     return e;
 }
 
+PartidaRed& Partida() {
+    static PartidaRed p;
+    return p;
+}
+
+std::int64_t Ahora() { return reloj::AhoraMs(); }
+
+namespace {
+
+// The local player's moves and requests go through the network game's rules, which
+// send them (with the mover's clock) or turn them down; true when it took the text.
+bool PorLasReglas(const QString& texto) {
+    namespace palabra = tvp::palabra;
+    auto& m = Partida();
+    Sincronizar();
+    if (!m.Enlazado()) return false;
+    const std::int64_t ahora = Ahora();
+    if (tvp::Empieza(texto, palabra::Movimiento)) {
+        if (!m.EnPartida()) return false;
+        const Decision d = m.JugadaLocal(texto.toStdString(), ahora);
+        // A move the board made goes to the peer whatever the rules made of it.
+        if (d.enviar.empty()) return false;
+        Ejecutar(d);
+    } else if (tvp::Es(texto, palabra::OfrecerTablas) || tvp::Es(texto, palabra::Retroceso) ||
+               tvp::Es(texto, palabra::Rendirse)) {
+        // About a game the rules do not hold (the board's has no colour of this
+        // side's): the request goes as it is.
+        if (!m.EnPartida()) return false;
+        if (tvp::Es(texto, palabra::OfrecerTablas)) Ejecutar(m.OfrecerTablas(ahora));
+        if (tvp::Es(texto, palabra::Retroceso)) Ejecutar(m.PedirRetroceso(ahora));
+        if (tvp::Es(texto, palabra::Rendirse)) Ejecutar(m.Rendirse(ahora));
+    } else if (tvp::Es(texto, palabra::AbrirPartida) || tvp::Es(texto, palabra::AbrirPartidaEPD)) {
+        Ejecutar(m.PedirCarga(tvp::Es(texto, palabra::AbrirPartidaEPD), ahora));
+    } else if (tvp::Empieza(texto, palabra::NuevoJuego)) {
+        const auto p = tvp::LeerNuevoJuego(texto);
+        if (!p) return false;
+        Ejecutar(
+            m.ProponerNuevo({p->color, p->tipo == u'R' ? TipoRed::Puntuable : TipoRed::Amistosa, p->minutos}, ahora));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void AlEncolar(const QString& texto) {
     auto& r = Red();
-    auto& g = Reglas();
     if (tvp::Es(texto, tvp::palabra::Retroceso)) {
         r.peticion = Peticion::Retroceso;
     } else if (tvp::Es(texto, tvp::palabra::OfrecerTablas)) {
@@ -62,17 +107,18 @@ void AlEncolar(const QString& texto) {
         RetrocesoPendiente = true;
     } else if (tvp::Empieza(texto, tvp::palabra::NuevoJuego)) {
         r.propuesta = tvp::LeerNuevoJuego(texto);
-    } else if (tvp::Empieza(texto, tvp::palabra::Movimiento) && g.TipoPartida == tipo_partida::Tipo::Puntuable) {
-        // The mover's clock stops as the move is made, not when it has gone: the time
-        // the clock report gives is the time the move was made with.
-        if (g.MiColor == color_local::Blancas) ::Reloj().CorrenNegras();
-        if (g.MiColor == color_local::Negras) ::Reloj().CorrenBlancas();
     }
 }
 
 }  // namespace red
 
 void EncolarMensaje(const QString& texto) {
+    if (!Reglas().Conectado) return;
+    if (red::PorLasReglas(texto)) return;
+    red::EncolarTal(texto);
+}
+
+void red::EncolarTal(const QString& texto) {
     if (!Reglas().Conectado) return;
     if (!cola::Encolar(ColaEnvio, NumColaEnvio, texto)) return;
     red::AlEncolar(texto);
@@ -94,7 +140,6 @@ void PartidaTerminada() {
     r.peticion = Peticion::Ninguna;
     RetrocesoPendiente = false;
     ++r.partida;
-    r.banderaRival = 0;
 }
 
 void RelojesACero() {
@@ -120,14 +165,12 @@ void Atencion() {
 
 void Olvidar() {
     auto& r = Red();
-    r.EnviandoMensaje = r.RelojTrasMovimiento = r.RelojTrasRetroceso = false;
+    r.EnviandoMensaje = false;
     r.PingEnviado = false;
     r.peticion = Peticion::Ninguna;
     r.propuesta.reset();
     r.intercambio = Intercambio::Ninguno;
     r.corrienteRechazada = false;
-    r.banderaRival = 0;
-    r.limiteCorriente = 0;
     r.partidaJugada = false;
     r.troceador.Vaciar();
     r.OlvidarRecibidos();
@@ -147,12 +190,6 @@ constexpr int kEsperaEnvioMs = 30000;
 constexpr int kPingServidorMs = 60000;
 constexpr int kPingClienteMs = 65000;
 constexpr int kRankingMs = 2500;
-// How long a flag of the peer that fell here waits for the peer's move or word: more
-// than the peer's count and this one's part (a sender's tick and the way there and
-// back), on the clock source.
-constexpr std::int64_t kGraciaBanderaMs = 3000;
-// How long a game file this side agreed to may take to begin, on the clock source.
-constexpr std::int64_t kEsperaCorrienteMs = 30000;
 constexpr int kPlazosMs = 200;
 // The dispatcher reads so many messages at a time, then lets the other events run.
 constexpr int kMensajesPorVuelta = 100;
@@ -180,6 +217,7 @@ void EnlaceTerminado() {
     FicheroPendiente.clear();
     VersionRival.clear();
     red::Olvidar();
+    red::Partida().Desenlazar(red::Ahora());
     ++r.enlace;
     // A file exchange under way leaves a fresh game.
     if (PartidaDeFichero) {
@@ -333,48 +371,15 @@ void CierrePedido() {
     }
 }
 
-// The waits that run on the clock source, looked at every few tenths of a second.
+// The network game's waits (flags, the peer's word, silence, exchanges), looked at
+// every few tenths of a second on the clock source while the link lasts.
 void Plazos() {
-    auto& r = Red();
-    auto& g = Reglas();
-    const std::int64_t ahora = reloj::AhoraMs();
-    if (r.banderaRival != 0 && ahora >= r.finGracia) {
-        const int lado = r.banderaRival;
-        r.banderaRival = 0;
-        // Neither the peer's move nor its word came: its flag fell.
-        const std::string ganador = lado == turno::Blancas ? color_local::Negras : color_local::Blancas;
-        if (g.Conectado && g.TipoPartida == tipo_partida::Tipo::Puntuable && g.MiColor == ganador &&
-            r.partida == r.partidaBandera) {
-            EncolarMensaje(tvp::TextoBandera(lado));
-            ::Reloj().FinPorTiempo(lado);
-        }
+    if (!Reglas().Conectado) {
+        Red().TimerPlazos->stop();
+        return;
     }
-    if (r.limiteCorriente != 0 && ahora >= r.limiteCorriente) {
-        r.limiteCorriente = 0;
-        if (g.Conectado && r.intercambio == Intercambio::EsperandoPartida) {
-            // The peer never began the game file it asked to send.
-            r.intercambio = Intercambio::Ninguno;
-            PartidaDeFichero = false;
-            MostrarMensaje("Tavorin", MensajeNumero(texto::NadaCargado), MB_ICONINFORMATION);
-        }
-    }
-    if (r.banderaRival == 0 && r.limiteCorriente == 0) r.TimerPlazos->stop();
-}
-
-void BanderaDelRival(int lado) {
-    auto& r = Red();
-    r.banderaRival = lado;
-    r.partidaBandera = r.partida;
-    r.finGracia = reloj::AhoraMs() + kGraciaBanderaMs;
-    if (!r.TimerPlazos->isActive()) r.TimerPlazos->start();
-}
-
-void OlvidarBandera() { Red().banderaRival = 0; }
-
-void EsperarCorriente() {
-    auto& r = Red();
-    r.limiteCorriente = reloj::AhoraMs() + kEsperaCorrienteMs;
-    if (!r.TimerPlazos->isActive()) r.TimerPlazos->start();
+    Sincronizar();
+    Ejecutar(Partida().Tick(Ahora()));
 }
 
 void ResultadoPing() {
@@ -525,6 +530,11 @@ void Tavorin::AlConectar() {
     EncolarMensaje(tvp::TextoChat(NickLocal + " " + TextosIdioma[texto::SeHaConectadoCon] + " Tavorin " +
                                   TextosIdioma[texto::Version] + " " + kVersionPrograma));
     EncolarMensaje(tvp::TextoVersion(kVersionPrograma));
+    // The listening side judges the ends of games with a peer of the new form; the
+    // peer's form is known from its version.
+    red::Partida().Enlazar(r.ConexionServidor ? red::Rol::Juez : red::Rol::Segundo, red::FormaPar::Antigua,
+                           red::Ahora());
+    r.TimerPlazos->start();
     PaintStatusBar();
     TimerR->start();
     Ping->setInterval(r.ConexionServidor ? kPingServidorMs : kPingClienteMs);
@@ -602,10 +612,6 @@ void Tavorin::Timer2_Timer() {
     OrdenarCola();
     r.EnviandoMensaje = true;
     const QString mensaje = ColaEnvio[1];
-    if (g.TipoPartida == tipo_partida::Tipo::Puntuable) {
-        if (tvp::Empieza(mensaje, tvp::palabra::Movimiento)) r.RelojTrasMovimiento = true;
-        if (tvp::Es(mensaje, tvp::palabra::RetrocesoAceptado)) r.RelojTrasRetroceso = true;
-    }
     cola::QuitarPrimero(ColaEnvio, NumColaEnvio);
     if (tvp::Es(mensaje, tvp::palabra::Ping)) {
         r.HoraPing = reloj::AhoraMs();
@@ -637,25 +643,8 @@ void Tavorin::EnviarPorSocket(const QString& texto) {
 }
 
 void Tavorin::EnvioCompleto() {
-    auto& g = Reglas();
     auto& r = red::Red();
-    auto& reloj = ::Reloj();
     r.TimerEnvio->stop();
-    auto pasarAlRival = [&] {
-        if (g.MiColor == color_local::Negras) reloj.CorrenBlancas();
-        if (g.MiColor == color_local::Blancas) reloj.CorrenNegras();
-    };
-    if (r.RelojTrasRetroceso) {
-        pasarAlRival();
-        r.RelojTrasRetroceso = false;
-    }
-    if (r.RelojTrasMovimiento) {
-        pasarAlRival();
-        r.RelojTrasMovimiento = false;
-        // The mover reports its own stopped clock.
-        if (g.MiColor == color_local::Negras) EncolarMensaje(tvp::TextoTime({MinutosNegras, SegundosNegras}));
-        if (g.MiColor == color_local::Blancas) EncolarMensaje(tvp::TextoTime({MinutosBlancas, SegundosBlancas}));
-    }
     r.EnviandoMensaje = false;
 }
 

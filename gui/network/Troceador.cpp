@@ -149,6 +149,24 @@ Campos Bandera(Lector l) {
     return l.Resultado(l.Caracter(' ') && l.Uno([](char c) { return c == 'B' || c == 'N'; }));
 }
 
+// "Fin " the game's number, the result's letter, the cause's word (one of a few: a
+// word cut at the end of an arrival waits for its rest)
+Campos Fin(Lector l) {
+    const bool ok = l.Caracter(' ') && l.Digitos(1) && l.Caracter(' ') &&
+                    l.Uno([](char c) { return c == 'B' || c == 'N' || c == 'T' || c == 'X'; }) && l.Caracter(' ');
+    if (!ok) return l.Resultado(false);
+    const char* desde = l.Posicion();
+    bool cortado = false;
+    for (const char* causa : {"tiempo", "abandono", "tablas", "mate", "ahogado", "nuevo", "carga", "enlace"}) {
+        if (l.Texto(causa)) return l.Resultado(true);
+        cortado = cortado || l.Cortado();
+        l.Volver(desde);
+    }
+    Campos c = l.Resultado(false);
+    c.cortado = cortado;
+    return c;
+}
+
 // "EPD " or "EPD T", the side to move and the sender's colour, a blank: the head of a
 // position, before its free text.
 Campos CabezaEpd(Lector l) {
@@ -174,7 +192,7 @@ Campos (*LectorDe(const char* palabra))(Lector) {
     } lectores[] = {
         {palabra::NuevoJuego, NuevoJuego}, {palabra::VersionTV, VersionTV}, {palabra::Time, Time},
         {palabra::Movimiento, Movimiento}, {palabra::Ranking, Ranking},     {palabra::Tvp, Tvp},
-        {palabra::Bandera, Bandera},       {palabra::Epd, CabezaEpd},
+        {palabra::Bandera, Bandera},       {palabra::Epd, CabezaEpd},       {palabra::Fin, Fin},
     };
     for (const auto& l : lectores)
         if (l.palabra == palabra) return l.campos;
@@ -210,14 +228,13 @@ struct Candidato {
 };
 
 // How a line is read: `final`, nothing more will come; `marco`, whether the peer ends
-// its lines: one that does has a line without its line ending wait for it, and while
-// that is not known yet a carriage return at the end is a line ending cut in two.
+// its lines: one that does has a line without its line ending wait for it, and so
+// does the peer's first line, which tells the form only once it is whole (its line
+// ending came, or the wait for its rest was given up).
 struct Lectura {
     bool final = false;
     Marco marco = Marco::Desconocido;
-    bool Espera(char ultimo) const {
-        return !final && (marco == Marco::Con || (marco == Marco::Desconocido && ultimo == '\r'));
-    }
+    bool Espera(char) const { return !final && marco != Marco::Sin; }
 };
 
 // The candidates at position i, longest keyword first. `lf`: where the next line

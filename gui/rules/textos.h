@@ -34,6 +34,7 @@ constexpr int Nick = 67;                 // its title
 constexpr int Estado = 78;               // "Status:"
 constexpr int Retardo = 109;             // "Lag: $ s"
 constexpr int SinConexion = 115;         // not connected to an opponent
+constexpr int SilencioRival = 118;       // the opponent fell silent: the game ends unbooked, the link closes
 
 // ---- Requests between the peers -----------------------------------------------------------
 constexpr int PropuestaPuntuada = 10;      // a rated game of $ minutes is proposed
@@ -124,6 +125,6 @@ constexpr int SinJugadaAtras = 114;       // there is no move to take back
 constexpr int PrepararConMotor = 116;     // no set-up during a game against the engine
 
 // The last number of section Mensajes.
-constexpr int UltimoTexto = 117;
+constexpr int UltimoTexto = 118;
 
 }  // namespace texto

@@ -379,7 +379,7 @@ void Mdi::MDIForm_Load() {
     if (cargada_) return;
     cargada_ = true;
     CargarImagenes();
-    setCaption(QString("Tavorin") + " Versión " + "1.55");
+    setCaption(QString("Tavorin") + " Versión " + "1.56");
 }
 
 // ---- Placement ------------------------------------------------------------------

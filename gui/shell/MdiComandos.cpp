@@ -318,6 +318,12 @@ void Mdi::mnuRendirse_Click() {
     if (!PeticionDePartida(forms::OrdenPanel::Rendirse)) return;
     auto& g = Reglas();
     if (!PreguntaDePartida(MensajeNumero(texto::ConfirmarAbandono), true)) return;
+    red::Sincronizar();
+    if (g.Conectado && red::Partida().EnPartida()) {
+        // The network game's rules book it, or the judge's word does.
+        EncolarMensaje(tvp::palabra::Rendirse);
+        return;
+    }
     EncolarMensaje(tvp::palabra::Rendirse);
     if (g.TipoPartida == tipo_partida::Tipo::Puntuable) ::Ranking().SumaDePartidas(puntuacion::Derrota);
     if (g.MiColor == color_local::Blancas || g.MiColor == color_local::Negras)

@@ -129,7 +129,7 @@ void Splash::Form_Load() {
     Picture1->setPicture(fondo.copy(0, 0, kAncho, kAlto).scaled(Picture1->ScaleWidth(), Picture1->ScaleHeight()));
     Trans->setGeometry(1, 1, Picture1->ScaleWidth(), Picture1->ScaleHeight());
     Trans->lower();
-    Lsize(Label1, QString("Tavorin") + " versión " + "1.55" + " para Linux", Picture1->ScaleWidth() - 20);
+    Lsize(Label1, QString("Tavorin") + " versión " + "1.56" + " para Linux", Picture1->ScaleWidth() - 20);
     Lsize(Label2, "Espere por favor mientras Tavorin se carga.", Picture1->ScaleWidth() - 18);
 }
 

@@ -352,7 +352,7 @@ bool Pareja::Enlazar() {
         const auto hasta = RelojReal::now() + 10s;
         while (RelojReal::now() < hasta && Asentar()) {
             if (Valor(ea_, "Conectado") == "1" && Valor(eb_, "Conectado") == "1" &&
-                Valor(ea_, "VersionRival") == "1.55" && Valor(eb_, "VersionRival") == "1.55")
+                Valor(ea_, "VersionRival") == "1.56" && Valor(eb_, "VersionRival") == "1.56")
                 return true;
             std::this_thread::sleep_for(50ms);
         }

@@ -49,7 +49,7 @@ TEST_F(Tavorin, AScreenCheckThatFailsEndsWithoutStoringAnything) {
 
 TEST_F(Tavorin, AFirstLanguageFileOfAnotherVersionEndsTheProgram) {
     std::string viejo = Ingles();
-    viejo.replace(viejo.find("Version=1.55"), 12, "Version=1.50");
+    viejo.replace(viejo.find("Version=1.56"), 12, "Version=1.50");
     Escribir("Aaa.lng", viejo);
     auto estado = Ejecutar(0);
     ASSERT_TRUE(estado);

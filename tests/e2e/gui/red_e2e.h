@@ -253,7 +253,7 @@ protected:
             ASSERT_TRUE(Muestra(*c, {{"RankingPendiente", "0"}, {"Cola", "0"}})) << c->carpeta;
         }
         for (Copia* c : {&ana, &luis}) {
-            ASSERT_TRUE(Muestra(*c, "VersionRival", "1.55")) << c->carpeta;
+            ASSERT_TRUE(Muestra(*c, "VersionRival", "1.56")) << c->carpeta;
         }
     }
     // Ana proposes a game; Luis accepts. Ana White unless `anaNegras`. `enCurso`: a

@@ -20,10 +20,10 @@ TEST_F(Red, TwoCopiesConnectPlayRatedAndFriendlyGamesChatAndPart) {
     Presentados(ana, luis);
     auto ea = ana.Estado();
     EXPECT_EQ(ea["Estado"], "Estado: Conectado");
-    EXPECT_EQ(ea["Chat"], "Luis se ha conectado con Tavorin versión 1.55");
-    EXPECT_EQ(ea["VersionRival"], "1.55");
+    EXPECT_EQ(ea["Chat"], "Luis se ha conectado con Tavorin versión 1.56");
+    EXPECT_EQ(ea["VersionRival"], "1.56");
     EXPECT_EQ(ea["Rival"], "0-0-0-0-1200");
-    EXPECT_EQ(luis.Estado()["Chat"], "Ana se ha conectado con Tavorin versión 1.55");
+    EXPECT_EQ(luis.Estado()["Chat"], "Ana se ha conectado con Tavorin versión 1.56");
 
     // A rated game of 5 minutes, Ana White.
     ana.Orden("menu mnuNuevaPartida");
@@ -87,8 +87,9 @@ TEST_F(Red, TwoCopiesConnectPlayRatedAndFriendlyGamesChatAndPart) {
                                                      : "Su rival acepta las tablas. La partida termina en tablas.")
                          .empty());
     }
-    EXPECT_EQ(ana.Estado()["Propio"], "3-1-1-1-1200");
-    EXPECT_EQ(luis.Estado()["Propio"], "3-1-1-1-1200");
+    // The judge books its draw once the other copy has booked its own.
+    EXPECT_TRUE(Muestra(luis, "Propio", "3-1-1-1-1200"));
+    EXPECT_TRUE(Muestra(ana, "Propio", "3-1-1-1-1200"));
 
     // Take-back: Ana moves and asks for her move back; she is to move again.
     NuevaPartida(ana, luis, "R", 5);
@@ -186,6 +187,9 @@ TEST_F(Red, AMoveInTheMoversLastSecondCountsOnBothCopies) {
         for (Copia* x : {&ana, &luis}) {
             EXPECT_TRUE(Muestra(*x, "TipoPartida", "")) << c.quedan << " " << x->carpeta;
         }
+        // Both copies have booked the game (the judge, Ana, last when she wins).
+        EXPECT_TRUE(testsupport::Hasta([&] { return Registro(ana)[0] == partidas && Registro(luis)[0] == partidas; }))
+            << c.quedan;
         EXPECT_EQ(ana.Estado()["Jugadas"], c.jugadas) << c.quedan;
         EXPECT_TRUE(Concuerdan(ana, luis)) << c.quedan;
         EXPECT_EQ(Registro(ana)[0], partidas) << c.quedan;
@@ -199,8 +203,8 @@ TEST_F(Red, ARawPeerIsGreetedAndReadRight) {
     Crudo par;
     ASSERT_TRUE(par.Conectar(kServidor));
     ASSERT_TRUE(par.Llega("Ranking 0-0-0-0-1200", 10s));
-    const auto saludo = par.recibido.find("Mensaje Ana se ha conectado con Tavorin versión 1.55\r\n");
-    const auto version = par.recibido.find("VersionTV 1.55");
+    const auto saludo = par.recibido.find("Mensaje Ana se ha conectado con Tavorin versión 1.56\r\n");
+    const auto version = par.recibido.find("VersionTV 1.56");
     const auto ranking = par.recibido.find("Ranking 0-0-0-0-1200");
     EXPECT_LT(saludo, version);
     EXPECT_LT(version, ranking);
@@ -372,7 +376,7 @@ TEST_F(Red, TenThousandNearMissesLeaveTheProgramRunningAndItsFileAlone) {
     Escuchar(ana);
     Crudo par;
     ASSERT_TRUE(par.Conectar(kServidor));
-    ASSERT_TRUE(par.Llega("VersionTV 1.55"));
+    ASSERT_TRUE(par.Llega("VersionTV 1.56"));
     // clang-format off
     const std::vector<std::string> palabras = {
         "Ping", "Pong", "Retroceso", "RetrocesoAceptado", "RetrocesoCancelado", "AbrirPartidaEPD",
@@ -477,12 +481,12 @@ TEST_F(Red, KeywordsTypedAsChatOrAsANickArriveAsTextBothWays) {
     Copia ana(dir.path(), "Close", prisa);
     Copia luis(dir.path(), "Rendirse", prisa);
     Conectar(ana, luis);
-    ASSERT_TRUE(Muestra(ana, "Chat", "Rendirse se ha conectado con Tavorin versión 1.55"));
-    ASSERT_TRUE(Muestra(luis, "Chat", "Close se ha conectado con Tavorin versión 1.55"));
+    ASSERT_TRUE(Muestra(ana, "Chat", "Rendirse se ha conectado con Tavorin versión 1.56"));
+    ASSERT_TRUE(Muestra(luis, "Chat", "Close se ha conectado con Tavorin versión 1.56"));
     NuevaPartida(ana, luis, "R", 5);
     const auto antesAna = Partida(ana), antesLuis = Partida(luis);
     EXPECT_EQ(antesAna.at("TipoPartida"), "R");
-    EXPECT_EQ(antesAna.at("VersionRival"), "1.55");
+    EXPECT_EQ(antesAna.at("VersionRival"), "1.56");
 
     std::vector<std::string> lineas;
     const auto& m = palabras::kMensajes;
@@ -548,7 +552,7 @@ TEST_F(Red, EveryKeywordAtTheEndOfAnEpdLineArrivesAsAPosition) {
     Copia ana(dir.path(), "Ana", prisa);
     Copia luis(dir.path(), "Luis", prisa);
     Conectar(ana, luis);
-    ASSERT_TRUE(Muestra(ana, "VersionRival", "1.55"));
+    ASSERT_TRUE(Muestra(ana, "VersionRival", "1.56"));
     const char* posiciones[] = {"4k3/8/8/8/8/8/8/R3K3 w Q - id ", "r3k3/8/8/8/8/8/8/4K3 b q - c0 "};
     const auto& m = palabras::kMensajes;
     for (size_t i = 0; i < m.size(); ++i) {

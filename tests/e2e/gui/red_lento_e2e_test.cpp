@@ -86,7 +86,7 @@ TEST_F(Red, AServerThatIgnoresCloseStillLetsTheClientExit) {
     Copia luis(dir.path(), "Luis");
     ConectarA(luis);
     ASSERT_TRUE(servidor.Aceptar(10s));
-    ASSERT_TRUE(servidor.Llega("VersionTV 1.55"));
+    ASSERT_TRUE(servidor.Llega("VersionTV 1.56"));
     luis.Enviar("salir");
     EXPECT_TRUE(servidor.Llega("Close"));
     auto estado = luis.p.waitExit(20s);

@@ -42,7 +42,7 @@ TEST(Arranque, TheWindowsComeUpWithTheStoredOptions) {
     e.Arrancar();
 
     EXPECT_TRUE(e.mensajes.empty());
-    EXPECT_EQ(Mdi().Caption(), QString::fromUtf8("Tavorin Versión 1.55"));
+    EXPECT_EQ(Mdi().Caption(), QString::fromUtf8("Tavorin Versión 1.56"));
     EXPECT_EQ(Opciones().IdiomaElegido(), QString::fromUtf8("Español"));
     EXPECT_EQ(Opciones().AparienciaElegida(), AparienciaActual);
     EXPECT_TRUE(AparienciaActual.startsWith(u'('));

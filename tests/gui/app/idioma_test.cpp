@@ -59,7 +59,7 @@ TEST_P(Idiomas, TheFileHoldsNoKeyTheProgramDoesNotRead) {
             EXPECT_TRUE(tabla.count({s.toLower(), k.toLower()})) << (s + "/" + k).toStdString();
     QString version;
     ASSERT_TRUE(doc.Buscar("Version", "Version", version));
-    EXPECT_EQ(version, "1.55");
+    EXPECT_EQ(version, "1.56");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ficheros, Idiomas, ::testing::Values("Español", "English"));
@@ -115,7 +115,7 @@ TEST(TablaIdioma, EveryWindowsRowsStandInTheirPlace) {
               "Conexion:Titulo,Frame1-2,Opcion1-2,Texto1-2 | Botones:Aceptar,Cancelar | Ip:Titulo,Frame1 | "
               "Color:Titulo,Frame1,Texto1-3,Opcion1-2 | Botones:Aceptar,Cancelar | "
               "Nuevo:Titulo,Frame1-2,Text1,Opcion1-4 | Botones:Aceptar,Cancelar | Pgn:Titulo,Titulo2,1-13 | "
-              "Botones:Guardar,Cancelar | Mensajes:1-117 | Tips:1-30 | CPU:1-3,21,4-20,22 | Botones:Aceptar | "
+              "Botones:Guardar,Cancelar | Mensajes:1-118 | Tips:1-30 | CPU:1-3,21,4-20,22 | Botones:Aceptar | "
               "Reloj:Jugador1-2 | SetTablero:Titulo,1-2,Frame1,Option1-2,Frame2,Check1-5 | "
               "Botones:Aceptar,Cancelar | Ranking:Titulo,Frame1-2,1-5");
 }
@@ -279,15 +279,15 @@ TEST(IdiomaDefectuoso, AnEmptyAuthorIsNoFault) {
     e.Poner("Configuracion", "Idioma", "English");
     e.Arrancar();
     EXPECT_TRUE(e.mensajes.empty());
-    EXPECT_EQ(Mdi().Caption(), QString::fromUtf8("Tavorin Versión 1.55"));
+    EXPECT_EQ(Mdi().Caption(), QString::fromUtf8("Tavorin Versión 1.56"));
     e.Poner("Autor", "Nombre", "Ana Ruiz", "English.lng");
     CargarIdioma();
-    EXPECT_EQ(Mdi().Caption(), QString::fromUtf8("Tavorin Versión 1.55 - Ana Ruiz"));
+    EXPECT_EQ(Mdi().Caption(), QString::fromUtf8("Tavorin Versión 1.56 - Ana Ruiz"));
 }
 
 TEST(IdiomaDefectuoso, AFirstFileOfAnotherVersionEndsTheProgram) {
     Entorno e;
-    QByteArray viejo = e.Contenido("English.lng").replace("Version=1.55", "Version=1.50");
+    QByteArray viejo = e.Contenido("English.lng").replace("Version=1.56", "Version=1.50");
     e.Escribir("Aaa.lng", viejo);
     EXPECT_EQ(Estado([&] { e.Arrancar(); }), 0);
     ASSERT_FALSE(e.mensajes.empty());
@@ -296,7 +296,7 @@ TEST(IdiomaDefectuoso, AFirstFileOfAnotherVersionEndsTheProgram) {
 
 TEST(IdiomaDefectuoso, ALaterFileOfAnotherVersionIsLeftOutSilently) {
     Entorno e;
-    QByteArray viejo = e.Contenido("English.lng").replace("Version=1.55", "Version=1.50");
+    QByteArray viejo = e.Contenido("English.lng").replace("Version=1.56", "Version=1.50");
     e.Escribir("Zulu.lng", viejo);
     e.Escribir("Mayus.LNG", e.Contenido("English.lng"));
     e.Arrancar();

@@ -44,17 +44,17 @@ TEST(TextosDolar, AValueGoesAtTheFirstOrLastDollarAndATextWithoutOneIsKept) {
 
 TEST(ListarIdiomas, TheFirstFileDecidesAndLaterWrongVersionsAreLeftOut) {
     auto l = Elegir({"English.lng", "Español.lng", "Viejo.lng"},
-                    {{"English.lng", "1.55"}, {"Español.lng", "1.55"}, {"Viejo.lng", "1.50"}});
+                    {{"English.lng", "1.56"}, {"Español.lng", "1.56"}, {"Viejo.lng", "1.50"}});
     EXPECT_FALSE(l.versionIncorrecta);
     EXPECT_EQ(l.nombres, (QStringList{"English", QString::fromUtf8("Español")}));
 
-    l = Elegir({"Aaa.lng", "English.lng"}, {{"Aaa.lng", "1.50"}, {"English.lng", "1.55"}});
+    l = Elegir({"Aaa.lng", "English.lng"}, {{"Aaa.lng", "1.50"}, {"English.lng", "1.56"}});
     EXPECT_TRUE(l.versionIncorrecta);
 }
 
 TEST(ListarIdiomas, OnlyAnExtensionWrittenInSmallLettersCounts) {
     // A first entry in capitals is skipped without a version check.
-    auto l = Elegir({"AAA.LNG", "Beta.Lng", "English.lng"}, {{"English.lng", "1.55"}});
+    auto l = Elegir({"AAA.LNG", "Beta.Lng", "English.lng"}, {{"English.lng", "1.56"}});
     EXPECT_FALSE(l.versionIncorrecta);
     EXPECT_EQ(l.nombres, QStringList{"English"});
 }

@@ -185,11 +185,12 @@ TEST_F(Despacho, ANewGameProposalIsAskedAndSetsColourClocksAndBoard) {
     EXPECT_EQ(g.MiColor, "Blancas");
 
     // Crossed proposals: the one that arrives while this side's waits is refused.
-    NuevoPendiente = true;
+    EncolarMensaje("NuevoJuego 2 R 5");
+    EXPECT_TRUE(NuevoPendiente);
+    Cola();
     Llega("NuevoJuego 1 R 5");
     EXPECT_EQ(Cola(), "NuevoCancelado");
     EXPECT_EQ(Cajas(), "");
-    NuevoPendiente = false;
 }
 
 TEST_F(Despacho, TheAnswerToAProposalStartsTheGameThatWasSent) {
@@ -278,8 +279,8 @@ TEST_F(Despacho, TheMovesOfThePeer) {
 
 TEST_F(Despacho, AClockReportCorrectsTheOpponentAndStartsOnlyTheSideToMove) {
     Partida("R", 2, 5);
-    Llega("TIME 4:7");  // White's report before White has moved here: a late one
-    EXPECT_EQ(Reloj().Tiempo(true), "04:07");
+    Llega("TIME 4:7");  // White's report before White has moved here: a late one, void
+    EXPECT_EQ(Reloj().Tiempo(true), "05:00");
     EXPECT_TRUE(Reloj().Corriendo(true));
     Llega("Movimiento 52540");
     Llega("TIME 4:6");
@@ -299,7 +300,7 @@ TEST_F(Despacho, TakeBackAskedByThePeerAndAskedByThisSide) {
     for (long respuesta : {IDYES, IDNO}) {
         Partida("R", 1);
         Mover("e2e4");
-        ASSERT_EQ(Cola(), "Movimiento 52540");
+        ASSERT_EQ(Cola(), "Movimiento 52540|TIME 5:0");
         Llega("Movimiento 57550");
         ASSERT_EQ(Reglas().Turno, 1);
         e->respuestas = {respuesta};
@@ -731,7 +732,8 @@ TEST_F(Despacho, AStaleTakeBackAnswerTakesNothingBack) {
             Llega("Retroceso");
             EXPECT_EQ(Cola(), "RetrocesoCancelado");
         }
-        EXPECT_EQ(Cajas(), "") << lado;
+        // This side's request is turned down here: no move of its own is on the board.
+        EXPECT_EQ(Cajas(), lado == std::string("N") ? "114" : "") << lado;
         EXPECT_EQ(Pieza("f3"), 1) << lado;
         EXPECT_EQ(Reglas().Turno, lado == std::string("N") ? 0 : 1) << lado;
     }
@@ -753,9 +755,9 @@ TEST_F(Despacho, AStaleTakeBackAnswerTakesNothingBack) {
 }
 
 // A Yes to the peer's game file during a rated game ends that game unbooked: its moves
-// are closed while the exchange waits. A peer that then sends nothing costs no loss,
-// and the exchange is given up with a message; while the file comes, no clock runs and
-// no word of the peer's books its game.
+// are closed while the exchange waits. A peer that then sends nothing, or stops
+// half-way, costs no loss, and the exchange is given up with a message; while the file
+// comes, no clock runs and no word of the peer's books its game.
 TEST_F(Despacho, AGameFileAgreedToDuringARatedGameCostsNoLoss) {
     const struct {
         const char* nombre;
@@ -763,13 +765,13 @@ TEST_F(Despacho, AGameFileAgreedToDuringARatedGameCostsNoLoss) {
         const char* cajas;
     } tabla[] = {
         {"a game file, then nothing", {"AbrirPartida"}, "35|55"},
-        {"a position list, then nothing", {"AbrirPartidaEPD"}, "35"},
+        {"a position list, then nothing", {"AbrirPartidaEPD"}, "35|55"},
         {"a clock report while the file comes",
          {"AbrirPartida", "TVP Iniciar", "TVP T R", "TVP T B", "TVP TB 0001", "TVP T 1", "TIME 5:0"},
-         "35"},
+         "35|55"},
         {"the word of this side's flag while the file comes",
          {"AbrirPartida", "TVP Iniciar", "TVP T R", "TVP T B", "TVP TB 0001", "TVP T 1", "Bandera B"},
-         "35"},
+         "35|55"},
     };
     auto& r = Reloj();
     for (const auto& c : tabla) {
@@ -804,7 +806,7 @@ TEST_F(Despacho, AFloodOfBrokenRequestsNeitherDropsNorDelaysTheLocalMove) {
     }
     EXPECT_EQ(NumColaEnvio, 3);
     Mover("e2e4");
-    EXPECT_EQ(Salida(*this), "Movimiento 52540|NuevoCancelado|RetrocesoCancelado|TVP ERROR");
+    EXPECT_EQ(Salida(*this), "Movimiento 52540|TIME 5:0|NuevoCancelado|RetrocesoCancelado|TVP ERROR");
     EXPECT_EQ(Pieza("e4"), 1);
 }
 
@@ -819,7 +821,7 @@ TEST_F(Despacho, EachEndOfAGameLeavesItsResultForSaveGame) {
     };
     Partida("R", 1);
     Mover("e2e4");
-    EXPECT_EQ(Cola(), "Movimiento 52540");
+    EXPECT_EQ(Cola(), "Movimiento 52540|TIME 5:0");
     EXPECT_EQ(resultado(), "*");
     Llega("Rendirse");
     EXPECT_EQ(resultado(), "1-0");

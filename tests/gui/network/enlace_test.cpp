@@ -95,12 +95,12 @@ TEST_F(Enlace, ThePeerIsGreetedToldTheVersionAndLaterTheRanking) {
     QElapsedTimer reloj;
     reloj.start();
     ConectarAlServidor();
-    ASSERT_TRUE(Llego("VersionTV 1.55"));
+    ASSERT_TRUE(Llego("VersionTV 1.56"));
     auto l = Leidos();
     ASSERT_GE(l.size(), 2u);
-    EXPECT_EQ(QString::fromUtf8(l[0]), "Mensaje Ana se ha conectado con Tavorin versión 1.55");
-    EXPECT_EQ(l[1], "VersionTV 1.55");
-    EXPECT_EQ(Chat(), "Tavorin versión 1.55");
+    EXPECT_EQ(QString::fromUtf8(l[0]), "Mensaje Ana se ha conectado con Tavorin versión 1.56");
+    EXPECT_EQ(l[1], "VersionTV 1.56");
+    EXPECT_EQ(Chat(), "Tavorin versión 1.56");
     const qint64 version = reloj.elapsed();
     ASSERT_TRUE(Llego("Ranking 0-0-0-0-1200", 8000));
     EXPECT_GE(reloj.elapsed() - version, 1500);
@@ -162,7 +162,7 @@ TEST_F(Enlace, ThePeerIsGreetedToldTheVersionAndLaterTheRanking) {
 
 TEST_F(Enlace, APeerThatFloodsWhileABoxWaitsBreaksTheLink) {
     ConectarAlServidor();
-    ASSERT_TRUE(Llego("VersionTV 1.55"));
+    ASSERT_TRUE(Llego("VersionTV 1.56"));
     bool flood = false;
     ResponderMensaje = [&](const CMensaje& m) -> long {
         e->mensajes.push_back({m.TituloMensaje, m.TextoMensaje, m.IconoMensaje, m.BotonesMensaje, m.DefectoMensaje});
@@ -215,7 +215,7 @@ TEST_F(Enlace, AsClientItsCloseEndsTheLinkEvenWhenTheServerIgnoresIt) {
 
 TEST_F(Enlace, APeerThatGoesOrASendThatNeverCompletes) {
     ConectarAlServidor();
-    ASSERT_TRUE(Llego("VersionTV 1.55"));
+    ASSERT_TRUE(Llego("VersionTV 1.56"));
     // The peer goes away after a last message: the message is read, then the close.
     Enviar("Mensaje <Luis>adios");
     par.disconnectFromHost();

@@ -31,6 +31,7 @@ TEST(Troceador, OneArrivalIsSplitIntoItsMessages) {
         {"PingPing", "Ping | Ping"},
         {"PingPongPing", "Ping | Pong | Ping"},
         {"Movimiento 57550TIME 4:59", "Movimiento 57550 | TIME 4:59"},
+        {"Fin 12 T tablasFin 12 T tablasPing", "Fin 12 T tablas | Fin 12 T tablas | Ping"},
         {"Movimiento 27285TIME 0:07Ping", "Movimiento 27285 | TIME 0:07 | Ping"},
         // A chat line ends at its line ending; without one (the old form) it runs to the
         // end of what came: its text is never carved into messages.
@@ -92,17 +93,19 @@ TEST(Troceador, ACutMessageWaitsForItsRestUnlessNothingMoreComes) {
         {"Movim", " ~ Movim", "Movim"},
         {"PingMovimiento 57", "Ping ~ Movimiento 57", "Ping | Movimiento 57"},
         {"TIME 4:", " ~ TIME 4:", "TIME 4:"},
+        {"PingFin 3 N tiem", "Ping ~ Fin 3 N tiem", "Ping | Fin 3 N tiem"},
         // A move always carries its promotion code.
         {"Movimiento 5254", " ~ Movimiento 5254", "Movimiento 5254"},
         {"Movimiento 52540", "Movimiento 52540", "Movimiento 52540"},
-        // A chat line ends where its line ending says, or (the old form) where it came.
+        // A chat line ends where its line ending says; the peer's first one without it
+        // waits for it until nothing more comes (then it is the old form's).
         {"Mensaje <a>hola P\r\n", "Mensaje <a>hola P", "Mensaje <a>hola P"},
-        {"Mensaje <a>hola P", "Mensaje <a>hola P", "Mensaje <a>hola P"},
+        {"Mensaje <a>hola P", " ~ Mensaje <a>hola P", "Mensaje <a>hola P"},
         {"PingMensaje <a>hola\r", "Ping ~ Mensaje <a>hola\r", "Ping | Mensaje <a>hola"},
         // A keyword that is whole and complete does not wait for a longer one.
         {"AbrirPartida", "AbrirPartida", "AbrirPartida"},
         {"Retroceso", "Retroceso", "Retroceso"},
-        {"Mensaje <a>hola", "Mensaje <a>hola", "Mensaje <a>hola"},
+        {"Mensaje <a>hola", " ~ Mensaje <a>hola", "Mensaje <a>hola"},
     };
     for (const auto& c : tabla) {
         EXPECT_EQ(Partir(c.llegada, false), c.esperando) << c.llegada;
@@ -117,7 +120,8 @@ TEST(Troceador, APeerThatEndsItsChatLinesHasTheRestAwaited) {
     // The peer's first line tells whether it ends its chat lines.
     EXPECT_EQ(Partir("Mensaje <a>uno\r\nMensaje <a>I said Close"), "Mensaje <a>uno ~ Mensaje <a>I said Close");
     EXPECT_EQ(tvp::Trocear("Mensaje <a>uno\r\n", false).marco, tvp::Marco::Con);
-    EXPECT_EQ(tvp::Trocear("Mensaje <a>uno", false).marco, tvp::Marco::Sin);
+    EXPECT_EQ(tvp::Trocear("Mensaje <a>uno", false).marco, tvp::Marco::Desconocido);
+    EXPECT_EQ(tvp::Trocear("Mensaje <a>uno", true).marco, tvp::Marco::Sin);
 
     tvp::Troceador t;
     ASSERT_TRUE(t.Anadir("Mensaje Ana se ha conectado con Tavorin versi\xC3\xB3n 1.55\r\n"));
@@ -128,40 +132,53 @@ TEST(Troceador, APeerThatEndsItsChatLinesHasTheRestAwaited) {
     auto m = t.Extraer();
     ASSERT_EQ(m.size(), 1u);
     EXPECT_EQ(m[0], "Mensaje <Ana>I said Close");
-    // A new link: the peer is not known to end its lines until it does.
+    // A new link: the peer's first line waits for its line ending until the wait for
+    // a cut message is given up.
     t.Vaciar();
     ASSERT_TRUE(t.Anadir("Mensaje <Ana>hola"));
-    EXPECT_EQ(t.Extraer().size(), 1u);
+    EXPECT_TRUE(t.Extraer().empty());
+    EXPECT_EQ(t.Extraer(true).size(), 1u);
 }
 
-// A peer's first line on a link tells whether it ends its lines. A peer of the old
-// form never waits for a line ending, even after a line that held one: its position,
-// and the move that comes after it, are read as they come.
+// A peer's first whole line on a link tells whether it ends its lines: one cut in two
+// by TCP waits for its rest. A peer of the old form (its first line taken once the wait
+// for its rest was given up) never waits for a line ending, even after a line that held
+// one: its position, and the move that comes after it, are read as they come.
 TEST(Troceador, ThePeersFirstLineTellsWhetherItEndsItsLines) {
     const QByteArray saludo = "Mensaje Luis se ha conectado con Tavorin versi\xC3\xB3n 1.55";
     const struct {
         const char* nombre;
         std::vector<QByteArray> llegadas;
+        bool plazo;            // the wait for the first line's rest is given up after it came
         const char* mensajes;  // " | " between
         bool esperando;        // something waits for its line ending at the end
     } tabla[] = {
         {"old form, a line break in a chat line",
          {saludo, "Mensaje <Luis>uno\r\ndos", "EPD 1B 4k3/8/8/8/8/8/8/R3K3 w Q - id x", "Movimiento 52540"},
+         true,
          "Mensaje <Luis>uno | dos | EPD 1B 4k3/8/8/8/8/8/8/R3K3 w Q - id x | Movimiento 52540",
          false},
         {"old form, a line ending in junk",
          {saludo, "\r\n", "Mensaje <Luis>hola", "Ping"},
+         true,
          "Mensaje <Luis>hola | Ping",
          false},
-        {"framed", {saludo + "\r\n", "Mensaje <Luis>hola", "Ping"}, "", true},
+        {"framed", {saludo + "\r\n", "Mensaje <Luis>hola", "Ping"}, false, "", true},
+        {"framed, the first line cut in two",
+         {saludo.left(20), saludo.mid(20) + "\r\n", "Mensaje <Luis>hola", "Ping"},
+         false,
+         "",
+         true},
     };
     for (const auto& c : tabla) {
         tvp::Troceador t;
         std::string leidos;
         for (const QByteArray& llegada : c.llegadas) {
             ASSERT_TRUE(t.Anadir(llegada));
-            for (const QByteArray& m : t.Extraer())
-                if (m != saludo) leidos += (leidos.empty() ? "" : " | ") + m.toStdString();
+            auto m = t.Extraer();
+            if (c.plazo && llegada == c.llegadas[0]) m = t.Extraer(true);
+            for (const QByteArray& x : m)
+                if (x != saludo) leidos += (leidos.empty() ? "" : " | ") + x.toStdString();
         }
         EXPECT_EQ(leidos, c.mensajes) << c.nombre;
         EXPECT_EQ(t.Esperando(), c.esperando) << c.nombre;
@@ -259,7 +276,8 @@ TEST(Troceador, AKeywordAtTheEndOfAPositionStaysInIt) {
             const QByteArray envio = tvp::Enmarcar(linea);
             ASSERT_EQ(envio, texto + "\r\n");
             EXPECT_EQ(Partir(envio + "Ping"), texto.toStdString() + " | Ping");
-            EXPECT_EQ(Partir(texto, false), texto.toStdString());
+            // The old form's: the peer's first line came without its line ending.
+            EXPECT_EQ(tvp::Trocear(texto, false, tvp::Marco::Sin).mensajes, std::vector<QByteArray>{texto});
             EXPECT_EQ(Partir(texto, true), texto.toStdString());
             for (qsizetype corte = 1; corte < envio.size(); ++corte) {
                 tvp::Troceador t;
@@ -350,9 +368,9 @@ TEST(Troceador, TooLongAMessageOrTooMuchHeldIsAnError) {
     t.Vaciar();
     EXPECT_FALSE(t.Error());
 
-    // A message just under the limit passes.
+    // A message just under the limit passes (the first line, once nothing more comes).
     ASSERT_TRUE(t.Anadir("Mensaje " + QByteArray(tvp::Troceador::kMaximoMensaje - 8, 'x')));
-    EXPECT_EQ(t.Extraer().size(), 1u);
+    EXPECT_EQ(t.Extraer(true).size(), 1u);
     EXPECT_FALSE(t.Error());
 
     // A cut tail that grows without end.

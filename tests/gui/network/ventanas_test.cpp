@@ -56,7 +56,7 @@ TEST(Relojes, OneCountedSecondOffAClock) {
     }
 }
 
-TEST_F(Ventanas, ClocksCountEverySecondOfTheClockSource) {
+TEST_F(Ventanas, ClocksCountTheClockSourceToTheMillisecond) {
     auto& r = Reloj();
     EXPECT_EQ(r.Tiempo(true), "00:00");
     Partida("R", 2, 5);
@@ -71,25 +71,35 @@ TEST_F(Ventanas, ClocksCountEverySecondOfTheClockSource) {
     reloj += 3000;
     r.Timer1_Timer();
     EXPECT_EQ(r.Tiempo(true), "04:56");
-    // Switching to the clock already running does not restart its count.
+    // Switching the window to the clock already running does not restart its count.
     reloj += 600;
     r.CorrenBlancas();
     reloj += 400;
     r.Timer1_Timer();
     EXPECT_EQ(r.Tiempo(true), "04:55");
-    r.CorrenNegras();
-    reloj += 1000;
-    r.Timer1_Timer();
+    // A move hands the clock over as it comes, to the millisecond: quick replies cost
+    // what they take.
+    reloj += 300;
+    Llega("Movimiento 52540");
+    const char* negras[] = {"e7e5", "b8c6", "g8f6", "d7d6"};
+    const char* blancas[] = {"Movimiento 21330", "Movimiento 71630", "Movimiento 61430", "Movimiento 42430"};
+    for (int i = 0; i < 4; ++i) {
+        reloj += 250;
+        Mover(negras[i]);
+        reloj += 250;
+        Llega(blancas[i]);
+    }
     r.Timer2_Timer();
-    EXPECT_EQ(r.Tiempo(true), "04:55");
+    EXPECT_EQ(r.Tiempo(true), "04:54");
     EXPECT_EQ(r.Tiempo(false), "04:59");
+    EXPECT_TRUE(r.Corriendo(false));
 }
 
-// This side's flag ends the game at once and the peer is told; the peer's waits a
-// while for the peer's move or word, then ends the game and tells the peer.
+// This side's flag ends the game at once and the peer is told. The peer's, as counted
+// here, waits for the peer's move or word; a peer of the old form that answers the
+// probe after that wait has lost, and is told.
 TEST_F(Ventanas, AFlagFallEndsTheGameOnThisSide) {
     const struct {
-        const char* tipo;
         int lado;          // this side's colour
         bool cae_blancas;  // whose flag falls
         const char* cajas;
@@ -97,40 +107,36 @@ TEST_F(Ventanas, AFlagFallEndsTheGameOnThisSide) {
         bool sonido;
         const char* cola;
     } tabla[] = {
-        {"R", 2, true, "30", 1, 0, true, "Bandera B"},  {"R", 1, true, "29", 0, 1, false, "Bandera B"},
-        {"R", 1, false, "30", 1, 0, true, "Bandera N"}, {"R", 2, false, "29", 0, 1, false, "Bandera N"},
-        {"A", 1, true, "29", 0, 0, false, ""},
+        {2, true, "30", 1, 0, true, "Ping|Bandera B"},
+        {1, true, "29", 0, 1, false, "Bandera B"},
+        {1, false, "30", 1, 0, true, "Ping|Bandera N"},
+        {2, false, "29", 0, 1, false, "Bandera N"},
     };
     QStringList sonidos;
     sonido::Reproductor = [&sonidos](const QString& ruta) { sonidos << QFileInfo(ruta).fileName(); };
     for (const auto& c : tabla) {
         Enlazar();
         Ranking().RegPuntuacion = puntuacion::kRegistroNuevo;
-        Partida(c.tipo, c.lado);
+        Partida("R", c.lado, 1);
         auto& r = Reloj();
-        if (c.cae_blancas) {
-            MinutosBlancas = 0, SegundosBlancas = 1;
-            r.CorrenBlancas();
-        } else {
-            MinutosNegras = 0, SegundosNegras = 1;
-            r.CorrenNegras();
-        }
+        if (!c.cae_blancas && c.lado == 1) Mover("e2e4");
+        if (!c.cae_blancas && c.lado == 2) Llega("Movimiento 52540");
+        Cola();
         sonidos.clear();
-        reloj += 1000;
-        c.cae_blancas ? r.Timer1_Timer() : r.Timer2_Timer();
-        EXPECT_EQ(Cajas(), "") << c.tipo << c.lado << c.cae_blancas;
-        reloj += 1000;
-        c.cae_blancas ? r.Timer1_Timer() : r.Timer2_Timer();
-        if (c.sonido) {
-            EXPECT_EQ(Cajas(), "") << c.tipo << c.lado << c.cae_blancas;
-            reloj += 2999;
+        reloj += 60999;
+        red::Plazos();
+        EXPECT_EQ(Cajas(), "") << c.lado << c.cae_blancas;
+        reloj += 1;
+        red::Plazos();
+        const bool propia = c.lado == (c.cae_blancas ? 1 : 2);
+        if (!propia) {
+            EXPECT_EQ(Cajas(), "") << c.lado << c.cae_blancas;
+            reloj += 3000;
             red::Plazos();
-            EXPECT_EQ(Cajas(), "") << c.tipo << c.lado << c.cae_blancas;
-            reloj += 1;
-            red::Plazos();
+            Llega("Pong");
         }
-        EXPECT_EQ(Cajas(), c.cajas) << c.tipo << c.lado << c.cae_blancas;
-        EXPECT_EQ(Cola(), c.cola) << c.tipo << c.lado << c.cae_blancas;
+        EXPECT_EQ(Cajas(), c.cajas) << c.lado << c.cae_blancas;
+        EXPECT_EQ(Cola(), c.cola) << c.lado << c.cae_blancas;
         EXPECT_EQ(Ranking().RegPuntuacion[1], c.ganadas);
         EXPECT_EQ(Ranking().RegPuntuacion[2], c.perdidas);
         EXPECT_EQ(sonidos.contains("Tiempo.wav"), c.sonido);
@@ -146,8 +152,10 @@ TEST_F(Ventanas, AFlagFallEndsTheGameOnThisSide) {
 }
 
 // The peer's clock as counted here runs ahead of the peer's own: its fall waits for
-// the peer's move, which counts, or its word; silence wins the game and tells the
-// peer. The peer's word that this side's flag fell is taken at this side's last seconds.
+// the peer's move, which counts, or its word; a peer of the old form that answers the
+// probe after the wait, with no move, loses on time and is told; silence ends the game
+// unbooked and closes the link. The peer's word that this side's flag fell is taken
+// in this side's last second only.
 TEST_F(Ventanas, ThePeersFlagFallingHereWaitsForItsMoveOrWord) {
     const struct {
         const char* nombre;
@@ -159,22 +167,28 @@ TEST_F(Ventanas, ThePeersFlagFallingHereWaitsForItsMoveOrWord) {
     } tabla[] = {
         {"its move", "Movimiento 52540", "", 0, "", "R"},
         {"its word", "Bandera B", "30", 1, "", ""},
-        {"a clock report alone", "TIME 0:0", "30", 1, "Bandera B", ""},
-        {"nothing", nullptr, "30", 1, "Bandera B", ""},
+        {"a clock report, then the probe's answer", "TIME 0:0", "30", 1, "Ping|Bandera B", ""},
+        {"nothing", nullptr, "118", 0, "", ""},
     };
     auto& r = Reloj();
     for (const auto& c : tabla) {
         Enlazar();
         Ranking().RegPuntuacion = puntuacion::kRegistroNuevo;
-        Partida("R", 2);
-        MinutosBlancas = 0, SegundosBlancas = 1;
-        r.CorrenBlancas();
-        reloj += 2000;
-        r.Timer1_Timer();
+        Partida("R", 2, 1);
+        // White's minute and the second at 00:00 run out here.
+        reloj += 61000;
+        red::Plazos();
+        EXPECT_EQ(r.Tiempo(true), "00:00") << c.nombre;
         EXPECT_EQ(Cajas(), "") << c.nombre;
         if (c.llega) Llega(c.llega);
         reloj += 3000;
         red::Plazos();
+        if (std::string(c.nombre) == "a clock report, then the probe's answer") Llega("Pong");
+        // Silence: the probes go out every three seconds, unanswered.
+        for (int i = 0; !c.llega && i < 10; ++i) {
+            reloj += 3000;
+            red::Plazos();
+        }
         EXPECT_EQ(Cajas(), c.cajas) << c.nombre;
         EXPECT_EQ(Ranking().RegPuntuacion[1], c.ganadas) << c.nombre;
         EXPECT_EQ(Ranking().RegPuntuacion[2], 0) << c.nombre;
@@ -182,59 +196,43 @@ TEST_F(Ventanas, ThePeersFlagFallingHereWaitsForItsMoveOrWord) {
         EXPECT_EQ(tipo_partida::Letra(Reglas().TipoPartida), c.tipo) << c.nombre;
         EXPECT_EQ(r.Corriendo(false), c.tipo == std::string("R")) << c.nombre;
     }
-    for (const long segundos : {3, 30}) {
+    for (const long quedan : {500, 4000}) {
         Enlazar();
         Ranking().RegPuntuacion = puntuacion::kRegistroNuevo;
-        Partida("R", 2);
+        Partida("R", 2, 1);
         Llega("Movimiento 52540");
-        MinutosNegras = 0, SegundosNegras = segundos;
+        reloj += 60000 - quedan;
         Llega("Bandera N");
-        EXPECT_EQ(Cajas(), segundos == 3 ? "29" : "") << segundos;
-        EXPECT_EQ(Ranking().RegPuntuacion[2], segundos == 3 ? 1 : 0) << segundos;
+        EXPECT_EQ(Cajas(), quedan == 500 ? "29" : "") << quedan;
+        EXPECT_EQ(Ranking().RegPuntuacion[2], quedan == 500 ? 1 : 0) << quedan;
     }
 }
 
-TEST_F(Ventanas, TheSenderHandsTheClockOverAndReportsTheMoversOwn) {
+TEST_F(Ventanas, TheMoverSendsItsMoveWithItsStoppedClock) {
     Partida("R", 1, 5);
-    MinutosBlancas = 4, SegundosBlancas = 7;
-    auto& red = red::Red();
     auto& t = Tavorin();
     // A move made: the clocks change hands at once, and the mover's report of its
-    // stopped clock follows the move once its send has completed.
+    // stopped clock goes with the move.
+    reloj += 53000;
     Mover("e2e4");
-    EXPECT_EQ(NumColaEnvio, 1);
     EXPECT_TRUE(Reloj().Corriendo(false));
     EXPECT_FALSE(Reloj().Corriendo(true));
-    reloj += 5000;
-    red.ConexionServidor = false;  // no socket: the send completes here
-    t.Timer2_Timer();
-    EXPECT_TRUE(red.RelojTrasMovimiento);
-    red.EnviandoMensaje = true;
-    t.EnvioCompleto();
-    EXPECT_TRUE(Reloj().Corriendo(false));
-    EXPECT_FALSE(Reloj().Corriendo(true));
-    EXPECT_EQ(Cola(), "TIME 4:7");
+    EXPECT_EQ(Cola(), "Movimiento 52540|TIME 4:7");
 
     // A take-back agreed here hands the clock over without a report.
     Llega("Movimiento 57550");
     Llega("TIME 4:50");
+    EXPECT_TRUE(Reloj().Corriendo(true));
     e->respuestas = {IDYES};
     Llega("Retroceso");
-    ASSERT_EQ(NumColaEnvio, 1);
-    t.Timer2_Timer();
-    red.EnviandoMensaje = true;
-    t.EnvioCompleto();
     EXPECT_TRUE(Reloj().Corriendo(false));
-    EXPECT_EQ(Cola(), "");
+    EXPECT_EQ(Cola(), "RetrocesoAceptado");
 
     // In a game without clocks nothing changes hands.
     Partida("A", 1);
     Mover("e2e4");
-    t.Timer2_Timer();
-    red.EnviandoMensaje = true;
-    t.EnvioCompleto();
     EXPECT_FALSE(Reloj().Corriendo(true) || Reloj().Corriendo(false));
-    EXPECT_EQ(Cola(), "");
+    EXPECT_EQ(Cola(), "Movimiento 52540");
 
     // With the link gone the sender empties the queue and stops.
     EncolarMensaje("Mensaje <a>x");
@@ -287,6 +285,8 @@ TEST_F(Ventanas, TheNewGameDialogsMinutesBox) {
     EXPECT_EQ(Cola(), "NuevoJuego 2 A 0");
     EXPECT_TRUE(NuevoPendiente);
     EXPECT_FALSE(n.Visible());
+    Llega("NuevoCancelado");
+    EXPECT_EQ(Cajas(), "11");
     n.Option3->click();
     EXPECT_EQ(n.Minutos(), "25");
     n.Option1->click();

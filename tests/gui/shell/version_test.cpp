@@ -60,7 +60,7 @@ void ComprobarTabla(const char* donde) {
         const QByteArray datos(c.contenido);
         EXPECT_EQ(ValoresVersionDat(datos), c.valores) << donde << ": " << c.contenido;
         EXPECT_DOUBLE_EQ(VersionDat(datos), c.version) << donde << ": " << c.contenido;
-        EXPECT_EQ(VersionNueva(datos), c.version > 1.55) << donde << ": " << c.contenido;
+        EXPECT_EQ(VersionNueva(datos), c.version > 1.56) << donde << ": " << c.contenido;
     }
 }
 
@@ -196,7 +196,7 @@ TEST_F(Version, TheFileOnTheServerDecides) {
     };
     const std::string pregunta = "100/" + std::to_string(kSiNo) + "|";
     const Fila filas[] = {
-        {"1.56", "98/68"},
+        {"1.56", "99/64"},
         {"1.55", "99/64"},
         {"1.5", "99/64"},
         {"", "99/64"},
@@ -213,7 +213,7 @@ TEST_F(Version, TheFileOnTheServerDecides) {
     EXPECT_EQ(servidor.Peticiones(), int(std::size(filas)));
     EXPECT_TRUE(Abiertas().isEmpty());
     // Yes to the offer opens the home page.
-    servidor.Poner("version.dat", "1.56");
+    servidor.Poner("version.dat", "1.57");
     EXPECT_EQ(Comprobar(e, {IDYES, IDYES}), pregunta + "98/68");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Abiertas().isEmpty(); }, 20000));
     EXPECT_EQ(Abiertas(), QStringList{servidor.Pagina()});

@@ -1,0 +1,848 @@
+#include "network/PartidaRed.h"
+
+#include "rules/textos.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace red {
+
+namespace {
+
+// A side's flag falls one second after its display shows 00:00.
+constexpr std::int64_t kBandera = -1000;
+// A second waits this long at most for a verdict, a judge for its echo, even while
+// the peer answers the probes.
+constexpr std::int64_t kEsperaMaximaMs = 60000;
+// The probes that must have gone out unanswered in a silence, and in a whole wait,
+// before either ends it.
+constexpr int kSondasCallado = 3;
+constexpr int kSondasEspera = 10;
+
+constexpr int kSonidoVictoria = 5;
+
+int Otro(int lado) { return 3 - lado; }
+const char* Letra(int lado) { return lado == kBlancas ? "B" : "N"; }
+
+bool Es(const std::string& m, const char* palabra) { return m == palabra; }
+// The message begins with the word and a blank.
+bool Empieza(const std::string& m, const char* palabra) {
+    const std::size_t n = std::strlen(palabra);
+    return m.size() > n && m.compare(0, n, palabra) == 0 && m[n] == ' ';
+}
+
+// A whole number of digits only, up to `maximo`; -1 otherwise.
+long Numero(const std::string& s, long maximo) {
+    if (s.empty() || s.size() > 10) return -1;
+    long v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return -1;
+        v = v * 10 + (c - '0');
+        if (v > maximo) return -1;
+    }
+    return v;
+}
+
+const char* PalabraCausa(Causa c) {
+    switch (c) {
+        case Causa::Tiempo: return "tiempo";
+        case Causa::Abandono: return "abandono";
+        case Causa::Tablas: return "tablas";
+        case Causa::Mate: return "mate";
+        case Causa::Ahogado: return "ahogado";
+        case Causa::Nuevo: return "nuevo";
+        case Causa::Carga: return "carga";
+        case Causa::Enlace: return "enlace";
+        case Causa::Ninguna: break;
+    }
+    return "otra";
+}
+
+Causa CausaDe(const std::string& w) {
+    for (Causa c : {Causa::Tiempo, Causa::Abandono, Causa::Tablas, Causa::Mate, Causa::Ahogado, Causa::Nuevo,
+                    Causa::Carga, Causa::Enlace})
+        if (w == PalabraCausa(c)) return c;
+    return Causa::Ninguna;
+}
+
+// The words about the game on the board (not the link's, the chat's or the ranking's).
+bool PalabraDeJuego(const std::string& m) {
+    static const char* const kJuego[] = {"Movimiento",        "TIME",
+                                         "Bandera",           "Rendirse",
+                                         "OfrecerTablas",     "TablasAceptadas",
+                                         "TablasCancelado",   "Retroceso",
+                                         "RetrocesoAceptado", "RetrocesoCancelado",
+                                         "NuevoJuego",        "NuevoAceptado",
+                                         "NuevoCancelado",    "AbrirPartida",
+                                         "AbrirAceptado",     "AbrirCancelado",
+                                         "AbrirPartidaEPD",   "AbrirAceptadoEPD",
+                                         "AbrirCanceladoEPD"};
+    for (const char* p : kJuego)
+        if (Es(m, p) || Empieza(m, p)) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string PartidaRed::TextoReloj(std::int64_t ms) {
+    const std::int64_t s = ms <= 0 ? 0 : (ms + 999) / 1000;
+    char b[32];
+    std::snprintf(b, sizeof b, "%02lld:%02lld", static_cast<long long>(s / 60), static_cast<long long>(s % 60));
+    return b;
+}
+
+// ---- Clocks -------------------------------------------------------------------------
+
+std::int64_t PartidaRed::Ms(int lado, std::int64_t ahora) const {
+    if (lado != kBlancas && lado != kNegras) return 0;
+    std::int64_t v = ms_[lado];
+    if (corre_ == lado && ahora > desde_) v -= ahora - desde_;
+    return v < kBandera ? kBandera : v;
+}
+
+void PartidaRed::Parar(std::int64_t ahora) {
+    if (corre_ != kNadie) ms_[corre_] = Ms(corre_, ahora);
+    corre_ = kNadie;
+}
+
+void PartidaRed::Correr(int lado, std::int64_t ahora) {
+    Parar(ahora);
+    if (tipo_ != TipoRed::Puntuable || !abierta_) return;
+    corre_ = lado;
+    desde_ = ahora;
+}
+
+Relojes PartidaRed::RelojesEn(std::int64_t ahora) const {
+    return Relojes{Ms(kBlancas, ahora), Ms(kNegras, ahora), corre_};
+}
+
+// ---- Games --------------------------------------------------------------------------
+
+void PartidaRed::Abrir(const Inicio& inicio, std::int64_t ahora) {
+    ++numero_;
+    tipo_ = inicio.tipo;
+    abierta_ = inicio.tipo != TipoRed::Ninguna;
+    miColor_ = inicio.miColor;
+    turno_ = inicio.aMover;
+    ms_[kBlancas] = inicio.msBlancas;
+    ms_[kNegras] = inicio.msNegras;
+    limiteMs_ = inicio.msBlancas > inicio.msNegras ? inicio.msBlancas : inicio.msNegras;
+    lecturaRival_ = -1;
+    corre_ = kNadie;
+    movidas_.clear();
+    esperaVeredicto_ = false;
+    caidaRival_ = sondaEnviada_ = false;
+    peticion_ = Peticion::Ninguna;
+    aceptada_.reset();
+    cargaAceptada_ = 0;
+    preguntaAnulada_ = true;
+    if (abierta_ && tipo_ == TipoRed::Puntuable) Correr(turno_, ahora);
+}
+
+Anotacion PartidaRed::Para(int ganador) const {
+    if (tipo_ != TipoRed::Puntuable || ganador < 0) return Anotacion::Nada;
+    if (ganador == kNadie) return Anotacion::Tablas;
+    return ganador == miColor_ ? Anotacion::Victoria : Anotacion::Derrota;
+}
+
+void PartidaRed::Cerrar(Decision& d, Causa causa, std::int64_t ahora, bool guardarPropuesta) {
+    Parar(ahora);
+    if (abierta_) {
+        abierta_ = false;
+        d.terminada = true;
+        d.causa = causa;
+    }
+    caidaRival_ = sondaEnviada_ = false;
+    // What either side asked about this game is void with it.
+    peticion_ = Peticion::Ninguna;
+    if (!guardarPropuesta) {
+        propuesta_.reset();
+        carga_ = 0;
+    }
+    aceptada_.reset();
+    cargaAceptada_ = 0;
+    // A question about it is answered with a No.
+    if (pregunta_ && preguntaEnPartida_) preguntaAnulada_ = true;
+}
+
+void PartidaRed::AvisosDeFin(Decision& d, int ganador, Causa causa) {
+    const bool gano = ganador == miColor_, perdi = ganador == Otro(miColor_);
+    switch (causa) {
+        case Causa::Tiempo:
+            if (gano) d.avisos.push_back({texto::TiempoRivalAgotado, kSonidoVictoria});
+            if (perdi) d.avisos.push_back({texto::TiempoPropioAgotado, 0});
+            break;
+        case Causa::Abandono:
+            if (gano) d.avisos.push_back({texto::AbandonoRival, 0});
+            break;
+        default: break;
+    }
+}
+
+void PartidaRed::Decidir(Decision& d, int ganador, Causa causa, std::int64_t ahora, bool guardarPropuesta) {
+    const long n = numero_;
+    const Anotacion a = Para(ganador);
+    Cerrar(d, causa, ahora, guardarPropuesta);
+    d.ganador = ganador;
+    if (!Juez()) {
+        d.anotar = a;
+        return;
+    }
+    // The loser books first: a win or a draw here waits for the second's echo.
+    const char r = ganador == kBlancas ? 'B' : ganador == kNegras ? 'N' : ganador == kNadie ? 'T' : 'X';
+    ecoTexto_ = "Fin " + std::to_string(n) + " " + r + " " + PalabraCausa(causa);
+    d.enviar.push_back(ecoTexto_);
+    esperaEco_ = true;
+    ecoNumero_ = n;
+    ecoDesde_ = ultimaSonda_ = ahora;
+    sondasEspera_ = 0;
+    ecoAnotar_ = a == Anotacion::Derrota ? Anotacion::Nada : a;
+    if (a == Anotacion::Derrota) d.anotar = a;
+}
+
+// ---- The link -----------------------------------------------------------------------
+
+// Nothing of the link waits any more.
+void PartidaRed::Olvidar() {
+    esperaVeredicto_ = esperaEco_ = false;
+    caidaRival_ = sondaEnviada_ = false;
+    peticion_ = Peticion::Ninguna;
+    propuesta_.reset();
+    aceptada_.reset();
+    carga_ = cargaAceptada_ = 0;
+    pregunta_.reset();
+    intercambio_ = Espera::Ninguna;
+    abierta_ = false;
+    corre_ = kNadie;
+}
+
+Decision PartidaRed::Enlazar(Rol rol, FormaPar forma, std::int64_t ahora) {
+    Decision d;
+    if (abierta_) Cerrar(d, Causa::Enlace, ahora);
+    Olvidar();
+    enlazado_ = true;
+    rol_ = rol;
+    forma_ = forma;
+    ultimaLlegada_ = ahora;
+    numero_ = 0;
+    return d;
+}
+
+Decision PartidaRed::Desenlazar(std::int64_t ahora) {
+    Decision d;
+    if (abierta_) Cerrar(d, Causa::Enlace, ahora);
+    Parar(ahora);
+    enlazado_ = false;
+    Olvidar();
+    return d;
+}
+
+// Nothing from the peer while its word was awaited: the game ends here unbooked and
+// the link closes, so that the peer books nothing more either.
+void PartidaRed::SinRespuesta(Decision& d, std::int64_t ahora) {
+    Cerrar(d, Causa::Enlace, ahora);
+    esperaVeredicto_ = esperaEco_ = false;
+    d.avisos.push_back({texto::SilencioRival, 0});
+    d.cerrarEnlace = true;
+}
+
+// ---- Games begun by the forms, moves ------------------------------------------------
+
+Decision PartidaRed::Empezar(const Inicio& inicio, std::int64_t ahora) {
+    Decision d;
+    if (abierta_) Cerrar(d, Causa::Carga, ahora);
+    d.terminada = false;
+    Abrir(inicio, ahora);
+    d.relojes = RelojesEn(ahora);
+    return d;
+}
+
+Decision PartidaRed::JugadaLocal(const std::string& movimiento, std::int64_t ahora) {
+    Decision d;
+    if (!abierta_ || esperaVeredicto_) return d;
+    if (turno_ == miColor_ && tipo_ == TipoRed::Puntuable && Ms(miColor_, ahora) <= kBandera) {
+        CaidaPropia(d, ahora);
+        return d;
+    }
+    Parar(ahora);
+    movidas_.push_back(miColor_);
+    turno_ = Otro(miColor_);
+    d.enviar.push_back(movimiento);
+    if (tipo_ == TipoRed::Puntuable) {
+        // The mover's clock as it stopped, in whole seconds shown.
+        const std::int64_t ms = ms_[miColor_] < 0 ? 0 : ms_[miColor_];
+        const std::int64_t s = (ms + 999) / 1000;
+        d.enviar.push_back("TIME " + std::to_string(s / 60) + ":" + std::to_string(s % 60));
+        Correr(turno_, ahora);
+    }
+    // A take-back of this side asked before is for a move that is no longer the last.
+    if (peticion_ == Peticion::Retroceso) peticion_ = Peticion::Ninguna;
+    d.relojes = RelojesEn(ahora);
+    return d;
+}
+
+Decision PartidaRed::FinTablero(int ganador, std::int64_t ahora) {
+    Decision d;
+    if (!abierta_) return d;
+    const Causa c = ganador == kNadie ? Causa::Ahogado : Causa::Mate;
+    if (Segundo()) {
+        // The board says it; the judge books it. This side's proposal or exchange
+        // waits for the judge's word too (it may have been agreed first).
+        Cerrar(d, c, ahora, true);
+        EsperarVeredicto(ahora);
+        return d;
+    }
+    Decidir(d, ganador, c, ahora);
+    return d;
+}
+
+void PartidaRed::EsperarVeredicto(std::int64_t ahora) {
+    esperaVeredicto_ = true;
+    esperaDesde_ = ultimaSonda_ = ahora;
+    sondasEspera_ = 0;
+}
+
+// This side's flag fell.
+void PartidaRed::CaidaPropia(Decision& d, std::int64_t ahora) {
+    if (Segundo()) {
+        Cerrar(d, Causa::Tiempo, ahora, true);
+        d.enviar.push_back(std::string("Bandera ") + Letra(miColor_));
+        EsperarVeredicto(ahora);
+        return;
+    }
+    const int ganador = Otro(miColor_);
+    if (!Juez()) d.enviar.push_back(std::string("Bandera ") + Letra(miColor_));
+    Decidir(d, ganador, Causa::Tiempo, ahora);
+    AvisosDeFin(d, ganador, Causa::Tiempo);
+}
+
+// ---- Requests of the local player ------------------------------------------------
+
+Decision PartidaRed::OfrecerTablas(std::int64_t) {
+    Decision d;
+    if (!abierta_ || esperaVeredicto_ || peticion_ != Peticion::Ninguna) return d;
+    peticion_ = Peticion::Tablas;
+    d.enviar.push_back("OfrecerTablas");
+    return d;
+}
+
+Decision PartidaRed::PedirRetroceso(std::int64_t) {
+    Decision d;
+    if (!abierta_ || esperaVeredicto_ || peticion_ != Peticion::Ninguna) return d;
+    if (turno_ == miColor_ || movidas_.empty() || movidas_.back() != miColor_) {
+        d.avisos.push_back({texto::SinJugadaAtras, 0});
+        return d;
+    }
+    peticion_ = Peticion::Retroceso;
+    d.enviar.push_back("Retroceso");
+    return d;
+}
+
+Decision PartidaRed::ProponerNuevo(const Propuesta& p, std::int64_t) {
+    Decision d;
+    if (propuesta_ || esperaVeredicto_ || intercambio_ != Espera::Ninguna || carga_ != 0) {
+        d.avisos.push_back({texto::EspereRespuesta, 0});
+        return d;
+    }
+    propuesta_ = p;
+    d.enviar.push_back("NuevoJuego " + std::to_string(p.color) + " " + std::string(1, char(p.tipo)) + " " +
+                       std::to_string(p.minutos));
+    return d;
+}
+
+Decision PartidaRed::Rendirse(std::int64_t ahora) {
+    Decision d;
+    if (!abierta_ || esperaVeredicto_) return d;
+    d.avisos.push_back({texto::AbandonoPropio, 0});
+    if (Segundo()) {
+        Cerrar(d, Causa::Abandono, ahora, true);
+        d.enviar.push_back("Rendirse");
+        EsperarVeredicto(ahora);
+        return d;
+    }
+    if (!Juez()) d.enviar.push_back("Rendirse");
+    Decidir(d, Otro(miColor_), Causa::Abandono, ahora);
+    return d;
+}
+
+Decision PartidaRed::PedirCarga(bool posicion, std::int64_t) {
+    Decision d;
+    // The file window asks once its own request is answered: a new one replaces any
+    // left over.
+    if (esperaVeredicto_ || intercambio_ != Espera::Ninguna) {
+        d.avisos.push_back({texto::EspereRespuesta, 0});
+        return d;
+    }
+    carga_ = posicion ? 2 : 1;
+    d.enviar.push_back(posicion ? "AbrirPartidaEPD" : "AbrirPartida");
+    return d;
+}
+
+Decision PartidaRed::ProgresoCarga(bool terminado, std::int64_t ahora) {
+    Decision d;
+    if (intercambio_ == Espera::Ninguna) return d;
+    progreso_ = ahora;
+    if (terminado) intercambio_ = Espera::Ninguna;
+    return d;
+}
+
+// ---- The peer -----------------------------------------------------------------------
+
+Pregunta PartidaRed::Preguntar(Asunto a) {
+    Pregunta p;
+    p.asunto = a;
+    p.id = ++siguienteId_;
+    pregunta_ = p;
+    preguntaAnulada_ = false;
+    preguntaEnPartida_ = abierta_;
+    preguntaPartida_ = numero_;
+    preguntaMovidas_ = movidas_.size();
+    return p;
+}
+
+bool PartidaRed::RetrocesoPosible() const {
+    return abierta_ && !esperaVeredicto_ && turno_ == miColor_ && !movidas_.empty() &&
+           movidas_.back() == Otro(miColor_);
+}
+
+void PartidaRed::TimeRival(const std::string& m) {
+    const std::string campos = m.substr(5);
+    const std::size_t dos = campos.find(':');
+    if (dos == std::string::npos || tipo_ != TipoRed::Puntuable || !abierta_) return;
+    const long min = Numero(campos.substr(0, dos), 180), seg = Numero(campos.substr(dos + 1), 59);
+    if (min < 0 || seg < 0) return;
+    const std::int64_t ms = (std::int64_t(min) * 60 + seg) * 1000;
+    // A clock never goes up: a reading above the game's time or the last one is void.
+    if (ms > limiteMs_ || (lecturaRival_ >= 0 && ms > lecturaRival_)) return;
+    const int rival = Otro(miColor_);
+    // Only a stopped clock of the peer takes it (the reading follows its move).
+    if (corre_ == rival) return;
+    lecturaRival_ = ms;
+    ms_[rival] = ms;
+}
+
+void PartidaRed::JugadaRival(Decision& d, const std::string& m, std::int64_t ahora) {
+    // "Movimiento " four squares' digits (1 to 8) and the promotion code.
+    if (m.size() < 16) return;
+    for (std::size_t i = 11; i < m.size(); ++i)
+        if (m[i] < '0' || m[i] > '9' || (i < 15 && (m[i] < '1' || m[i] > '8'))) return;
+    if (!abierta_) {
+        // A move that crossed the end of its game goes quietly; before any game it
+        // breaks the protocol.
+        if (numero_ == 0) d.errorProtocolo = true;
+        return;
+    }
+    if (esperaVeredicto_) return;
+    const int rival = Otro(miColor_);
+    if (turno_ != rival) {
+        d.errorProtocolo = true;
+        return;
+    }
+    // The move counts, whatever the peer's clock showed here.
+    caidaRival_ = sondaEnviada_ = false;
+    Parar(ahora);
+    movidas_.push_back(rival);
+    turno_ = miColor_;
+    d.jugadaRival = true;
+    if (peticion_ == Peticion::Retroceso) peticion_ = Peticion::Ninguna;
+    Correr(turno_, ahora);
+}
+
+void PartidaRed::Bandera(Decision& d, int lado, std::int64_t ahora) {
+    if (!abierta_ || tipo_ != TipoRed::Puntuable || esperaVeredicto_ || Segundo()) return;
+    if (lado == miColor_) {
+        // The peer's count of this side's clock: taken only in this side's last second.
+        if (turno_ == miColor_ && Ms(miColor_, ahora) <= kUltimoSegundoMs) {
+            Decidir(d, Otro(miColor_), Causa::Tiempo, ahora);
+            AvisosDeFin(d, Otro(miColor_), Causa::Tiempo);
+            return;
+        }
+        // The two copies see the game apart (this side's move did not reach the
+        // peer in time): while a fall of the peer waits here, no result can be agreed.
+        if (caidaRival_) {
+            Cerrar(d, Causa::Enlace, ahora);
+            d.avisos.push_back({texto::SilencioRival, 0});
+        }
+        return;
+    }
+    // The peer's own flag: taken while the peer is to move.
+    if (turno_ != lado) return;
+    Decidir(d, miColor_, Causa::Tiempo, ahora);
+    AvisosDeFin(d, miColor_, Causa::Tiempo);
+}
+
+void PartidaRed::EmpezarPropuesta(Decision& d, const Propuesta& p, bool propia, std::int64_t ahora) {
+    Inicio i;
+    i.tipo = p.tipo;
+    i.miColor = propia ? p.color : Otro(p.color);
+    i.aMover = kBlancas;
+    i.msBlancas = i.msNegras = p.tipo == TipoRed::Puntuable ? std::int64_t(p.minutos) * 60000 : 0;
+    propuesta_.reset();
+    Abrir(i, ahora);
+    d.empezar = i;
+    if (propia) d.avisos.push_back({texto::NuevaPartidaAceptada, 0});
+}
+
+// A verdict of the judge (second), or the echo of one (judge).
+void PartidaRed::Veredicto(Decision& d, long n, char r, const std::string& causa, const std::string& texto,
+                           std::int64_t ahora) {
+    if (Juez()) {
+        if (esperaEco_ && n == ecoNumero_ && texto == ecoTexto_) {
+            esperaEco_ = false;
+            d.anotar = ecoAnotar_;
+            ecoAnotar_ = Anotacion::Nada;
+        }
+        return;
+    }
+    if (!Segundo() || n != numero_ || (!abierta_ && !esperaVeredicto_)) return;
+    const Causa c = CausaDe(causa);
+    const int ganador = r == 'B' ? kBlancas : r == 'N' ? kNegras : r == 'T' ? kNadie : -1;
+    const bool sigue = c == Causa::Nuevo || c == Causa::Carga;
+    const bool ofreci = peticion_ == Peticion::Tablas;
+    const bool abandone = esperaVeredicto_ && !abierta_ && c == Causa::Abandono;
+    const std::optional<Propuesta> aceptada = aceptada_;
+    const int cargaAceptada = cargaAceptada_;
+    Cerrar(d, c, ahora, sigue);
+    esperaVeredicto_ = false;
+    d.ganador = ganador;
+    d.anotar = Para(ganador);
+    if (!abandone) AvisosDeFin(d, ganador, c);
+    if (c == Causa::Tablas && ofreci) d.avisos.push_back({texto::TablasAceptadas, 0});
+    d.enviar.push_back(texto);
+    // The game this side agreed to while the old one ran begins now.
+    if (c == Causa::Nuevo && aceptada) EmpezarPropuesta(d, *aceptada, false, ahora);
+    if (c == Causa::Carga && cargaAceptada) {
+        intercambio_ = cargaAceptada == 2 ? Espera::Posicion : Espera::Partida;
+        progreso_ = ahora;
+        d.carga = cargaAceptada == 2 ? Carga::EsperarPosicion : Carga::EsperarPartida;
+    }
+}
+
+Decision PartidaRed::Recibir(const std::string& m, std::int64_t ahora) {
+    Decision d;
+    ultimaLlegada_ = ahora;
+    sondasCallado_ = 0;
+    if (Es(m, "Ping")) {
+        d.enviar.push_back("Pong");
+        return d;
+    }
+    if (Es(m, "Pong")) {
+        // Old form: the answer to the probe, with no move of the peer before it.
+        if (caidaRival_ && sondaEnviada_ && abierta_ && forma_ == FormaPar::Antigua) {
+            const int rival = Otro(miColor_);
+            d.enviar.push_back(std::string("Bandera ") + Letra(rival));
+            Decidir(d, miColor_, Causa::Tiempo, ahora);
+            AvisosDeFin(d, miColor_, Causa::Tiempo);
+        }
+        return d;
+    }
+    if (Empieza(m, "VersionTV")) {
+        const double v = std::strtod(m.c_str() + 10, nullptr);
+        forma_ = v >= 1.56 - 1e-9 ? FormaPar::Nueva : FormaPar::Antigua;
+        return d;
+    }
+    if (Empieza(m, "Fin")) {
+        // "Fin <n> <r> <causa>"
+        char causa[16] = {};
+        long n = -1;
+        char r = 0;
+        if (std::sscanf(m.c_str(), "Fin %ld %c %15s", &n, &r, causa) != 3) return d;
+        if (r != 'B' && r != 'N' && r != 'T' && r != 'X') return d;
+        Veredicto(d, n, r, causa, m, ahora);
+        return d;
+    }
+    // Progress of an exchange this side agreed to.
+    if (intercambio_ != Espera::Ninguna) {
+        const bool tvp = Empieza(m, "TVP");
+        if (tvp && (intercambio_ == Espera::Partida || intercambio_ == Espera::Corriente)) {
+            progreso_ = ahora;
+            intercambio_ = Espera::Corriente;
+            if (Es(m, "TVP Terminado") || Es(m, "TVP ERROR")) intercambio_ = Espera::Ninguna;
+        } else if (intercambio_ == Espera::Posicion && (Empieza(m, "EPD") || Es(m, "CancelarEPD"))) {
+            intercambio_ = Espera::Ninguna;
+        }
+    }
+    if (!PalabraDeJuego(m)) return d;
+    // A judge drops what the second said about a game before it saw the verdict.
+    if (Juez() && esperaEco_) return d;
+
+    if (Empieza(m, "Movimiento")) {
+        JugadaRival(d, m, ahora);
+    } else if (Empieza(m, "TIME")) {
+        TimeRival(m);
+    } else if (Empieza(m, "Bandera")) {
+        const std::string x = m.substr(8);
+        if (x == "B" || x == "N") Bandera(d, x == "B" ? kBlancas : kNegras, ahora);
+    } else if (Es(m, "Rendirse")) {
+        if (abierta_ && !Segundo()) {
+            Decidir(d, miColor_, Causa::Abandono, ahora);
+            AvisosDeFin(d, miColor_, Causa::Abandono);
+        }
+    } else if (Es(m, "OfrecerTablas")) {
+        if (abierta_ && !esperaVeredicto_ && !pregunta_)
+            d.pregunta = Preguntar(Asunto::Tablas);
+        else
+            d.enviar.push_back("TablasCancelado");
+    } else if (Es(m, "TablasAceptadas")) {
+        if (peticion_ == Peticion::Tablas && abierta_ && !Segundo()) {
+            Decidir(d, kNadie, Causa::Tablas, ahora);
+            d.avisos.push_back({texto::TablasAceptadas, 0});
+        }
+    } else if (Es(m, "TablasCancelado")) {
+        if (peticion_ == Peticion::Tablas) {
+            peticion_ = Peticion::Ninguna;
+            d.avisos.push_back({texto::PeticionRechazada, 0});
+        }
+    } else if (Es(m, "Retroceso")) {
+        if (RetrocesoPosible() && !pregunta_)
+            d.pregunta = Preguntar(Asunto::Retroceso);
+        else
+            d.enviar.push_back("RetrocesoCancelado");
+    } else if (Es(m, "RetrocesoAceptado")) {
+        if (peticion_ == Peticion::Retroceso) {
+            peticion_ = Peticion::Ninguna;
+            if (abierta_ && turno_ == Otro(miColor_) && !movidas_.empty() && movidas_.back() == miColor_) {
+                movidas_.pop_back();
+                turno_ = miColor_;
+                Correr(turno_, ahora);
+                d.retroceder = true;
+                d.avisos.push_back({texto::RetrocesoAceptado, 0});
+            }
+        }
+    } else if (Es(m, "RetrocesoCancelado")) {
+        if (peticion_ == Peticion::Retroceso) {
+            peticion_ = Peticion::Ninguna;
+            d.avisos.push_back({texto::RetrocesoRechazado, 0});
+        }
+    } else if (Empieza(m, "NuevoJuego")) {
+        // "NuevoJuego <c> <t> <minutes>"
+        Propuesta p;
+        const std::string c = m.substr(11);
+        const bool forma =
+            c.size() >= 5 && (c[0] == '1' || c[0] == '2') && c[1] == ' ' && c[3] == ' ' && (c[2] == 'R' || c[2] == 'A');
+        const long min = forma ? Numero(c.substr(4), 180) : -1;
+        if (min < 0 || (c[2] == 'R' && min < 1) || (c[2] == 'A' && min != 0) || propuesta_ || carga_ != 0 ||
+            esperaVeredicto_ || intercambio_ != Espera::Ninguna || pregunta_) {
+            d.enviar.push_back("NuevoCancelado");
+            return d;
+        }
+        p.color = c[0] - '0';
+        p.tipo = TipoRed(c[2]);
+        p.minutos = min;
+        d.pregunta = Preguntar(Asunto::Nuevo);
+        d.pregunta->propuesta = p;
+        pregunta_->propuesta = p;
+    } else if (Es(m, "NuevoAceptado")) {
+        if (!propuesta_) return d;
+        const Propuesta p = *propuesta_;
+        if (abierta_ && Juez()) Decidir(d, -1, Causa::Nuevo, ahora, true);
+        EmpezarPropuesta(d, p, true, ahora);
+    } else if (Es(m, "NuevoCancelado")) {
+        if (propuesta_) {
+            propuesta_.reset();
+            d.avisos.push_back({texto::NuevaPartidaRechazada, 0});
+        }
+    } else if (Es(m, "AbrirPartida") || Es(m, "AbrirPartidaEPD")) {
+        const bool posicion = Es(m, "AbrirPartidaEPD");
+        if (propuesta_ || carga_ != 0 || esperaVeredicto_ || intercambio_ != Espera::Ninguna || pregunta_) {
+            d.enviar.push_back(posicion ? "AbrirCanceladoEPD" : "AbrirCancelado");
+            return d;
+        }
+        d.pregunta = Preguntar(posicion ? Asunto::Posicion : Asunto::Partida);
+    } else if (Es(m, "AbrirAceptado") || Es(m, "AbrirAceptadoEPD")) {
+        const bool posicion = Es(m, "AbrirAceptadoEPD");
+        if (carga_ != (posicion ? 2 : 1)) {
+            // The peer waits for a game file that will not come: it is told so.
+            if (!posicion) d.enviar.push_back("TVP ERROR");
+            return d;
+        }
+        carga_ = 0;
+        // The asker's game ends as the acceptor's did.
+        if (abierta_) {
+            if (Juez())
+                Decidir(d, -1, Causa::Carga, ahora);
+            else
+                Cerrar(d, Causa::Carga, ahora);
+        }
+        d.carga = posicion ? Carga::AbrirLista : Carga::EnviarPartida;
+    } else if (Es(m, "AbrirCancelado") || Es(m, "AbrirCanceladoEPD")) {
+        if (carga_ == (Es(m, "AbrirCanceladoEPD") ? 2 : 1)) {
+            carga_ = 0;
+            d.avisos.push_back({texto::PeticionRechazada, 0});
+        }
+    }
+    return d;
+}
+
+Decision PartidaRed::Responder(long id, bool si, std::int64_t ahora) {
+    Decision d;
+    if (!pregunta_ || pregunta_->id != id) {
+        // The question went with its game: the answer acts on nothing.
+        if (si) d.avisos.push_back({texto::SinPartidaEnCurso, 0});
+        return d;
+    }
+    const Pregunta p = *pregunta_;
+    pregunta_.reset();
+    if (preguntaAnulada_) {
+        // The game it was about ended meanwhile: the peer is told No.
+        static const char* const kNo[] = {"TablasCancelado", "RetrocesoCancelado", "NuevoCancelado", "AbrirCancelado",
+                                          "AbrirCanceladoEPD"};
+        d.enviar.push_back(kNo[int(p.asunto)]);
+        if (si) d.avisos.push_back({texto::SinPartidaEnCurso, 0});
+        return d;
+    }
+    const bool mismaPartida = preguntaPartida_ == numero_ && preguntaMovidas_ == movidas_.size();
+    switch (p.asunto) {
+        case Asunto::Tablas:
+            if (!si || !abierta_ || !mismaPartida || esperaVeredicto_) {
+                d.enviar.push_back("TablasCancelado");
+                return d;
+            }
+            if (Segundo()) {
+                d.enviar.push_back("TablasAceptadas");
+                Cerrar(d, Causa::Tablas, ahora, true);
+                EsperarVeredicto(ahora);
+                return d;
+            }
+            if (!Juez()) d.enviar.push_back("TablasAceptadas");
+            Decidir(d, kNadie, Causa::Tablas, ahora);
+            return d;
+        case Asunto::Retroceso:
+            if (!si || !RetrocesoPosible() || !mismaPartida) {
+                d.enviar.push_back("RetrocesoCancelado");
+                return d;
+            }
+            d.enviar.push_back("RetrocesoAceptado");
+            movidas_.pop_back();
+            turno_ = Otro(miColor_);
+            Correr(turno_, ahora);
+            d.retroceder = true;
+            return d;
+        case Asunto::Nuevo:
+            if (!si || propuesta_ || esperaVeredicto_ || preguntaPartida_ != numero_ ||
+                intercambio_ != Espera::Ninguna) {
+                d.enviar.push_back("NuevoCancelado");
+                return d;
+            }
+            if (abierta_ && Segundo()) {
+                // The judge ends the game that runs; the new one begins at its word.
+                d.enviar.push_back("NuevoAceptado");
+                Cerrar(d, Causa::Nuevo, ahora);
+                aceptada_ = p.propuesta;
+                EsperarVeredicto(ahora);
+                return d;
+            }
+            if (abierta_ && Juez()) Decidir(d, -1, Causa::Nuevo, ahora);
+            d.enviar.push_back("NuevoAceptado");
+            EmpezarPropuesta(d, p.propuesta, false, ahora);
+            return d;
+        case Asunto::Partida:
+        case Asunto::Posicion: {
+            const bool posicion = p.asunto == Asunto::Posicion;
+            if (!si || propuesta_ || carga_ != 0 || esperaVeredicto_ || preguntaPartida_ != numero_ ||
+                intercambio_ != Espera::Ninguna) {
+                d.enviar.push_back(posicion ? "AbrirCanceladoEPD" : "AbrirCancelado");
+                return d;
+            }
+            d.enviar.push_back(posicion ? "AbrirAceptadoEPD" : "AbrirAceptado");
+            if (abierta_ && Segundo()) {
+                Cerrar(d, Causa::Carga, ahora);
+                cargaAceptada_ = posicion ? 2 : 1;
+                EsperarVeredicto(ahora);
+                return d;
+            }
+            if (abierta_ && Juez()) {
+                d.enviar.pop_back();
+                Decidir(d, -1, Causa::Carga, ahora);
+                d.enviar.push_back(posicion ? "AbrirAceptadoEPD" : "AbrirAceptado");
+            } else if (abierta_) {
+                Cerrar(d, Causa::Carga, ahora);
+            }
+            intercambio_ = posicion ? Espera::Posicion : Espera::Partida;
+            progreso_ = ahora;
+            d.carga = posicion ? Carga::EsperarPosicion : Carga::EsperarPartida;
+            return d;
+        }
+    }
+    return d;
+}
+
+// ---- Roads of the forms' own ------------------------------------------------------
+
+Decision PartidaRed::Abandonar(std::int64_t ahora) {
+    Decision d;
+    if (abierta_) Cerrar(d, Causa::Carga, ahora);
+    d.terminada = false;
+    return d;
+}
+
+Decision PartidaRed::CargaAceptada(bool posicion, std::int64_t ahora) {
+    Decision d;
+    if (abierta_) Cerrar(d, Causa::Carga, ahora);
+    d.terminada = false;
+    intercambio_ = posicion ? Espera::Posicion : Espera::Partida;
+    progreso_ = ahora;
+    return d;
+}
+
+void PartidaRed::Sondear(Decision& d, std::int64_t ahora) {
+    ultimaSonda_ = ahora;
+    ++sondasCallado_;
+    ++sondasEspera_;
+    d.enviar.push_back("Ping");
+}
+
+// ---- Time ---------------------------------------------------------------------------
+
+Decision PartidaRed::Tick(std::int64_t ahora) {
+    Decision d;
+    if (abierta_ && tipo_ == TipoRed::Puntuable && corre_ != kNadie && Ms(corre_, ahora) <= kBandera) {
+        if (corre_ == miColor_) {
+            CaidaPropia(d, ahora);
+        } else if (!caidaRival_) {
+            // The peer's clock ran out as counted here: its own word decides.
+            caidaRival_ = true;
+            caidaDesde_ = ultimaSonda_ = ahora;
+            sondaEnviada_ = false;
+            sondasEspera_ = 0;
+        }
+    }
+    const bool esperando = caidaRival_ || esperaVeredicto_ || esperaEco_;
+    if (enlazado_ && esperando) {
+        const std::int64_t desde = caidaRival_ ? caidaDesde_ : esperaVeredicto_ ? esperaDesde_ : ecoDesde_;
+        const std::int64_t llegada = ultimaLlegada_ > desde ? ultimaLlegada_ : desde;
+        // Silence, or a wait without end, counts only over probes that went out in it:
+        // a jump of the clock alone (a machine that slept) ends nothing.
+        const bool callado = ahora - llegada >= kSilencioMs && sondasCallado_ >= kSondasCallado;
+        const bool largo = ahora - desde >= kEsperaMaximaMs && sondasEspera_ >= kSondasEspera;
+        if (callado || largo) {
+            const bool nada =
+                esperaEco_ && !abierta_ && !esperaVeredicto_ && !caidaRival_ && ecoAnotar_ == Anotacion::Nada;
+            if (nada) {
+                // Nothing is left to book: the link just closes.
+                esperaEco_ = false;
+                d.cerrarEnlace = true;
+            } else {
+                SinRespuesta(d, ahora);
+            }
+        } else if (caidaRival_ && forma_ == FormaPar::Antigua && !sondaEnviada_) {
+            // The old form: the peer's move or word may be on its way a while yet.
+            if (ahora - caidaDesde_ >= kGraciaBanderaMs) {
+                sondaEnviada_ = true;
+                Sondear(d, ahora);
+            }
+        } else if (ahora - ultimaSonda_ >= kSondeoMs) {
+            Sondear(d, ahora);
+        }
+    }
+    if (intercambio_ != Espera::Ninguna && ahora - progreso_ >= kIntercambioMs) {
+        intercambio_ = Espera::Ninguna;
+        d.carga = Carga::Abandonada;
+        d.avisos.push_back({texto::NadaCargado, 0});
+    }
+    d.relojes = RelojesEn(ahora);
+    return d;
+}
+
+}  // namespace red

@@ -1,0 +1,373 @@
+// The network game's rules on two models joined by a small link in memory, on a
+// clock of the test's own: races of a flag with a request, a link that stalls or
+// dies, and a peer whose claims do not fit.
+#include "network/PartidaRed.h"
+
+#include "rules/textos.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <optional>
+#include <string>
+
+namespace {
+
+using namespace red;
+
+// One copy: the model and what its forms would have done with its decisions.
+struct Copia {
+    PartidaRed m;
+    std::vector<Anotacion> anotado;
+    std::vector<int> avisos;
+    std::vector<std::string> enviados;
+    std::optional<Pregunta> pregunta;
+    bool cerrarEnlace = false;
+    int terminadas = 0, empezadas = 0;
+    Carga carga = Carga::Ninguna;
+};
+
+struct Mensaje {
+    std::int64_t llega;
+    std::string texto;
+};
+
+// Two copies; copy 0 listens (it judges in the new form) and plays White.
+class Par {
+public:
+    explicit Par(FormaPar forma = FormaPar::Nueva, std::int64_t retardo = 50) : retardo_(retardo) {
+        c[0].m.Enlazar(Rol::Juez, forma, 0);
+        c[1].m.Enlazar(Rol::Segundo, forma, 0);
+    }
+    // A rated game of `minutos` (copy 0 White), begun as a proposal agreed.
+    void Puntuable(long minutos = 1) {
+        Aplicar(0, c[0].m.ProponerNuevo({kBlancas, TipoRed::Puntuable, minutos}, t));
+        Correr(200);
+        Responder(1, true);
+        Correr(200);
+    }
+    void Aplicar(int k, const Decision& d) {
+        Copia& x = c[k];
+        for (const auto& s : d.enviar) {
+            x.enviados.push_back(s);
+            cola_[k].push_back({t + retardo_, s});
+        }
+        if (d.anotar != Anotacion::Nada) x.anotado.push_back(d.anotar);
+        for (const auto& a : d.avisos) x.avisos.push_back(a.texto);
+        if (d.pregunta) x.pregunta = d.pregunta;
+        if (d.terminada) ++x.terminadas;
+        if (d.empezar) ++x.empezadas;
+        if (d.carga != Carga::Ninguna) x.carga = d.carga;
+        if (d.cerrarEnlace && !x.cerrarEnlace) {
+            x.cerrarEnlace = true;
+            // The peer sees the link end.
+            cortado_ = true;
+            for (Copia& y : c) Aplicarse(y, y.m.Desenlazar(t));
+        }
+    }
+    void Responder(int k, bool si) {
+        ASSERT_TRUE(c[k].pregunta) << "copy " << k << " has no question";
+        const long id = c[k].pregunta->id;
+        c[k].pregunta.reset();
+        Aplicar(k, c[k].m.Responder(id, si, t));
+    }
+    // The clock runs `ms`; messages arrive while the link is up; both copies tick.
+    void Correr(std::int64_t ms) {
+        const std::int64_t fin = t + ms;
+        while (t < fin) {
+            t += 10;
+            for (int k = 0; k < 2; ++k) {
+                auto& q = cola_[k];
+                while (!cortado_ && !caido && retenida != 1 - k && !q.empty() && q.front().llega <= t) {
+                    const std::string s = q.front().texto;
+                    q.pop_front();
+                    Aplicar(1 - k, c[1 - k].m.Recibir(s, t));
+                }
+            }
+            if (t % 200 == 0)
+                for (int k = 0; k < 2; ++k) Aplicar(k, c[k].m.Tick(t));
+        }
+    }
+    void Mover(int k) { Aplicar(k, c[k].m.JugadaLocal("Movimiento 52540", t)); }
+    // The two bookings tell one story.
+    void Concuerdan() {
+        const auto& a = c[0].anotado;
+        const auto& b = c[1].anotado;
+        ASSERT_EQ(a.size(), b.size()) << Texto();
+        for (size_t i = 0; i < a.size(); ++i) {
+            const bool ok = (a[i] == Anotacion::Tablas && b[i] == Anotacion::Tablas) ||
+                            (a[i] == Anotacion::Victoria && b[i] == Anotacion::Derrota) ||
+                            (a[i] == Anotacion::Derrota && b[i] == Anotacion::Victoria);
+            EXPECT_TRUE(ok) << Texto();
+        }
+    }
+    std::string Texto() const {
+        std::string s;
+        for (int k = 0; k < 2; ++k) {
+            s += "copy ";
+            s += char('0' + k);
+            s += ':';
+            for (auto a : c[k].anotado) {
+                s += ' ';
+                s += char('0' + int(a));
+            }
+            s += " |";
+            for (const auto& e : c[k].enviados) {
+                s += ' ';
+                s += e;
+            }
+            s += '\n';
+        }
+        return s;
+    }
+
+    Copia c[2];
+    std::int64_t t = 0;
+    bool caido = false;  // the link holds what is sent (a stall) while this is set
+    int retenida = -1;   // this copy reads nothing (a box of it is open)
+
+private:
+    void Aplicarse(Copia& y, const Decision& d) {
+        if (d.terminada) ++y.terminadas;
+    }
+    std::int64_t retardo_;
+    std::deque<Mensaje> cola_[2];
+    bool cortado_ = false;
+};
+
+int Cuenta(const std::vector<Anotacion>& v, Anotacion a) { return int(std::count(v.begin(), v.end(), a)); }
+
+// A link that stalls for 8 or 20 s, or dies for good, right after White moves in a
+// rated 1-minute game: each copy counts the other's clock out. Never two wins,
+// never a win against nothing; a link that comes back leaves one game on both.
+TEST(PartidaRed, ALinkThatStallsOrDiesNeverGivesBothCopiesTheWin) {
+    const struct {
+        FormaPar forma;
+        std::int64_t corte;  // -1: for good
+    } casos[] = {{FormaPar::Nueva, 8000},   {FormaPar::Nueva, 20000},   {FormaPar::Nueva, -1},
+                 {FormaPar::Antigua, 8000}, {FormaPar::Antigua, 20000}, {FormaPar::Antigua, -1}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::to_string(int(caso.forma)) + " " + std::to_string(caso.corte));
+        Par p(caso.forma);
+        p.Puntuable();
+        p.Mover(0);
+        p.Correr(1000);
+        p.Mover(1);
+        p.Correr(1000);
+        // White thinks 55 s; the link goes down as White moves.
+        p.Correr(55000);
+        p.caido = true;
+        p.Mover(0);
+        if (caso.corte < 0) {
+            p.Correr(200000);
+            for (const Copia& x : p.c) EXPECT_EQ(Cuenta(x.anotado, Anotacion::Victoria), 0) << p.Texto();
+            EXPECT_TRUE(p.c[0].cerrarEnlace || p.c[1].cerrarEnlace);
+            EXPECT_FALSE(p.c[0].m.EnPartida());
+            EXPECT_FALSE(p.c[1].m.EnPartida());
+            continue;
+        }
+        p.Correr(caso.corte);
+        p.caido = false;
+        p.Correr(2000);
+        p.Concuerdan();
+        // The move came late, not lost: Black plays on.
+        if (!p.c[0].cerrarEnlace && !p.c[1].cerrarEnlace) {
+            EXPECT_EQ(p.c[1].m.Turno(), kNegras);
+            p.Mover(1);
+            p.Correr(2000);
+            EXPECT_EQ(p.c[0].m.Turno(), kBlancas);
+        }
+        p.Correr(120000);
+        p.Concuerdan();
+    }
+}
+
+// A request made in the requester's last second and agreed while its flag falls:
+// a draw offer or a new game, made by the judge or the second, answered after
+// 0.3-1.6 s. One result on both, and no copy left alone in a new game.
+TEST(PartidaRed, ARequestInTheLastSecondAndAFlagFallAgreeOnBothCopies) {
+    const struct {
+        bool tablas;
+        int quien;            // the copy that asks, in its last second (it is to move)
+        std::int64_t antes;   // ms before its flag
+        std::int64_t demora;  // before the Yes
+        bool retiene;         // the other copy reads nothing while its box is open
+    } casos[] = {
+        {true, 0, 400, 300, false},  {true, 0, 960, 1600, false},  {true, 1, 380, 1200, false},
+        {true, 1, 900, 300, false},  {false, 0, 500, 1000, false}, {false, 1, 500, 1000, false},
+        {false, 0, 900, 200, false}, {false, 1, 950, 1600, false}, {true, 0, 500, 900, true},
+        {true, 1, 500, 900, true},   {false, 0, 500, 900, true},   {false, 1, 500, 900, true},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::to_string(caso.tablas) + " " + std::to_string(caso.quien) + " " + std::to_string(caso.antes) +
+                     " " + std::to_string(caso.demora));
+        Par p(FormaPar::Nueva, 150);
+        p.Puntuable();
+        if (caso.quien == 1) {
+            p.Mover(0);
+            p.Correr(500);
+        }
+        // The asker's flag falls 61 s after its clock started.
+        const std::int64_t inicio = p.t;
+        p.Correr(61000 - caso.antes - 700);
+        const int k = caso.quien;
+        if (caso.tablas)
+            p.Aplicar(k, p.c[k].m.OfrecerTablas(p.t));
+        else
+            p.Aplicar(k, p.c[k].m.ProponerNuevo({kNegras, TipoRed::Puntuable, 1}, p.t));
+        p.Correr(150);
+        if (caso.retiene) p.retenida = 1 - k;
+        p.Correr(caso.demora);
+        if (p.c[1 - k].pregunta) p.Responder(1 - k, true);
+        p.retenida = -1;
+        p.Correr(5000);
+        (void)inicio;
+        p.Concuerdan();
+        EXPECT_EQ(p.c[0].m.EnPartida(), p.c[1].m.EnPartida()) << p.Texto();
+        EXPECT_EQ(p.c[0].m.NumeroPartida(), p.c[1].m.NumeroPartida()) << p.Texto();
+        EXPECT_FALSE(p.c[0].cerrarEnlace || p.c[1].cerrarEnlace) << p.Texto();
+    }
+}
+
+// An exchange asked for during a rated game and agreed: the asker's game ends as the
+// acceptor's does, unbooked; whether the list can be read does not matter.
+TEST(PartidaRed, AnAgreedExchangeEndsTheGameOnBothCopies) {
+    for (int k : {0, 1}) {
+        for (bool posicion : {true, false}) {
+            Par p;
+            p.Puntuable();
+            p.Aplicar(k, p.c[k].m.PedirCarga(posicion, p.t));
+            p.Correr(200);
+            p.Responder(1 - k, true);
+            p.Correr(500);
+            for (const Copia& x : p.c) {
+                EXPECT_FALSE(x.m.EnPartida()) << k << posicion;
+                EXPECT_TRUE(x.anotado.empty());
+            }
+            EXPECT_EQ(p.c[k].carga, posicion ? Carga::AbrirLista : Carga::EnviarPartida);
+            EXPECT_EQ(p.c[1 - k].carga, posicion ? Carga::EsperarPosicion : Carga::EsperarPartida);
+        }
+    }
+}
+
+// A peer's word that this side's flag fell counts only while this side is to move
+// with at most a second left; a clock reading above the game's time is void.
+TEST(PartidaRed, APeersClaimsAreTakenOnlyWhenTheyFit) {
+    const struct {
+        std::int64_t gastado;  // White's clock spent before the word
+        bool mueve;            // White moves first
+        const char* palabra;
+        bool pierde;
+    } casos[] = {
+        {56000, true, "Bandera B", false}, {56000, false, "Bandera B", false}, {59500, false, "Bandera B", true},
+        {60500, false, "Bandera B", true}, {59500, true, "Bandera B", false},
+    };
+    for (const auto& caso : casos) {
+        PartidaRed m;
+        m.Enlazar(Rol::Juez, FormaPar::Antigua, 0);
+        m.Empezar({TipoRed::Puntuable, kBlancas, kBlancas, 60000, 60000}, 0);
+        if (caso.mueve) {
+            const Decision d = m.JugadaLocal("Movimiento 52540", caso.gastado);
+            ASSERT_EQ(d.enviar.size(), 2u);
+            EXPECT_EQ(d.enviar[1], "TIME 0:" + std::to_string((60000 - caso.gastado + 999) / 1000));
+        }
+        const Decision d = m.Recibir(caso.palabra, caso.gastado + 100);
+        EXPECT_EQ(d.anotar == Anotacion::Derrota, caso.pierde) << caso.gastado << caso.mueve;
+        EXPECT_EQ(m.EnPartida(), !caso.pierde);
+    }
+    // 180 minutes reported in a one-minute game, or more than the last reading.
+    PartidaRed m;
+    m.Enlazar(Rol::Juez, FormaPar::Antigua, 0);
+    m.Empezar({TipoRed::Puntuable, kBlancas, kBlancas, 60000, 60000}, 0);
+    m.JugadaLocal("Movimiento 52540", 1000);
+    m.Recibir("Movimiento 57550", 11000);
+    m.Recibir("TIME 180:0", 11000);
+    EXPECT_EQ(m.RelojesEn(11000).msNegras, 50000);
+    m.Recibir("TIME 0:40", 11000);
+    EXPECT_EQ(m.RelojesEn(11000).msNegras, 40000);
+    m.JugadaLocal("Movimiento 62630", 12000);
+    m.Recibir("Movimiento 47450", 13000);
+    m.Recibir("TIME 0:45", 13000);
+    EXPECT_EQ(m.RelojesEn(13000).msNegras, 39000);
+}
+
+// Quick moves cost what they take: ten moves of 300 ms cost three seconds.
+TEST(PartidaRed, AQuickMoveCostsTheTimeItTook) {
+    PartidaRed m;
+    m.Enlazar(Rol::Juez, FormaPar::Nueva, 0);
+    m.Empezar({TipoRed::Puntuable, kBlancas, kBlancas, 60000, 60000}, 0);
+    std::int64_t t = 0;
+    for (int i = 0; i < 10; ++i) {
+        t += 300;
+        m.JugadaLocal("Movimiento 52540", t);
+        t += 50;
+        m.Recibir("Movimiento 57550", t);
+    }
+    EXPECT_EQ(m.RelojesEn(t).msBlancas, 57000);
+    EXPECT_EQ(PartidaRed::TextoReloj(57000), "00:57");
+    EXPECT_EQ(PartidaRed::TextoReloj(56001), "00:57");
+    EXPECT_EQ(PartidaRed::TextoReloj(-500), "00:00");
+}
+
+// An exchange this side agreed to that starts and stops, or never starts, is given
+// up after 30 s without progress: the board is given back with text 55.
+TEST(PartidaRed, AnExchangeWithoutProgressIsGivenUp) {
+    for (const char* pide : {"AbrirPartida", "AbrirPartidaEPD"}) {
+        PartidaRed m;
+        m.Enlazar(Rol::Juez, FormaPar::Antigua, 0);
+        const Decision q = m.Recibir(pide, 0);
+        ASSERT_TRUE(q.pregunta);
+        m.Responder(q.pregunta->id, true, 100);
+        m.Recibir("TVP Iniciar", 5000);
+        EXPECT_TRUE(m.Cerrada());
+        EXPECT_EQ(m.Tick(30000).carga, Carga::Ninguna) << pide;
+        const Decision d = m.Tick(std::string(pide) == "AbrirPartida" ? 35000 : 30100);
+        EXPECT_EQ(d.carga, Carga::Abandonada) << pide;
+        ASSERT_EQ(d.avisos.size(), 1u);
+        EXPECT_EQ(d.avisos[0].texto, texto::NadaCargado);
+        EXPECT_FALSE(m.Cerrada());
+    }
+}
+
+// The ordinary ends agree as before: a flag fall of either side, a resignation of
+// either side, a draw agreed, a checkmate; with a peer of either form.
+TEST(PartidaRed, TheOrdinaryEndsBookOneResultOnBothCopies) {
+    enum class Fin { BanderaJuez, BanderaSegundo, RindeJuez, RindeSegundo, Tablas, Mate };
+    for (FormaPar forma : {FormaPar::Nueva, FormaPar::Antigua}) {
+        for (Fin fin :
+             {Fin::BanderaJuez, Fin::BanderaSegundo, Fin::RindeJuez, Fin::RindeSegundo, Fin::Tablas, Fin::Mate}) {
+            SCOPED_TRACE(std::to_string(int(forma)) + " " + std::to_string(int(fin)));
+            Par p(forma);
+            p.Puntuable();
+            p.Mover(0);
+            p.Correr(1000);
+            switch (fin) {
+                case Fin::BanderaJuez:
+                    p.Mover(1);
+                    p.Correr(70000);
+                    break;
+                case Fin::BanderaSegundo: p.Correr(70000); break;
+                case Fin::RindeJuez: p.Aplicar(0, p.c[0].m.Rendirse(p.t)); break;
+                case Fin::RindeSegundo: p.Aplicar(1, p.c[1].m.Rendirse(p.t)); break;
+                case Fin::Tablas:
+                    p.Aplicar(1, p.c[1].m.OfrecerTablas(p.t));
+                    p.Correr(300);
+                    p.Responder(0, true);
+                    break;
+                case Fin::Mate:
+                    p.Mover(1);
+                    p.Correr(100);
+                    for (int k : {1, 0}) p.Aplicar(k, p.c[k].m.FinTablero(kNegras, p.t));
+                    break;
+            }
+            p.Correr(3000);
+            ASSERT_EQ(p.c[0].anotado.size(), 1u) << p.Texto();
+            p.Concuerdan();
+            for (const Copia& x : p.c) EXPECT_FALSE(x.m.EnPartida());
+            EXPECT_FALSE(p.c[0].cerrarEnlace || p.c[1].cerrarEnlace);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// The link simulation's own parts: a link that keeps TCP's order through stalls and
+// loses what comes after its death, and an oracle that sees the faults of the rules
+// the network game followed before its model (hoy.cpp). A checker that passes those
+// would pass anything.
+#include "enlace.h"
+#include "simulacion.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace red_sim;
+
+TEST(EnlaceSimulado, KeepsTheOrderOfEachWayThroughStallsAndLosesWhatFollowsItsDeath) {
+    Azar azar(7);
+    Enlace e;
+    e.sentidos[0].retardo = 150;
+    e.sentidos[0].vaiven = 300;
+    e.sentidos[0].paradas = {{1000, 9000}, {9000, 12000}, {20000, 21000}};
+    e.muerte = 30000;
+    std::int64_t antes = 0;
+    int enviados = 0, perdidos = 0;
+    for (std::int64_t t = 0; t < 40000; t += azar.Entre(1, 120)) {
+        Envio m;
+        m.texto = std::to_string(enviados++);
+        const std::int64_t llegada = e.Enviar(0, t, m, azar);
+        if (llegada == kNunca) {
+            ++perdidos;
+            continue;
+        }
+        EXPECT_GE(llegada, antes) << "message " << m.texto << " overtakes one sent before it";
+        EXPECT_GE(llegada, t + 150);
+        for (const Parada& p : e.sentidos[0].paradas)
+            EXPECT_FALSE(llegada >= p.desde && llegada < p.hasta) << "arrives in a stall at " << llegada;
+        EXPECT_LT(llegada, e.muerte);
+        antes = llegada;
+    }
+    EXPECT_GT(perdidos, 0);
+    // Taken in the order sent, each only once it has arrived.
+    Envio m;
+    EXPECT_FALSE(e.Tomar(0, 100, m));
+    int siguiente = 0;
+    while (e.Tomar(0, kNunca, m)) EXPECT_EQ(m.texto, std::to_string(siguiente++));
+    EXPECT_EQ(siguiente + perdidos, enviados);
+    EXPECT_FALSE(e.Tomar(1, kNunca, m)) << "the other way carried nothing";
+}
+
+// Under the previous rules each copy judged its own game: the oracle must see two
+// wins for one game over a link that died, a result against nothing, the two copies
+// telling different stories after a last-second request, and a copy left waiting.
+TEST(OraculoSimulado, SeesTheFaultsOfThePreviousRules) {
+    Opciones o;
+    o.pareja = Pareja::Anteriores;
+    bool dosVictorias = false, contraNada = false, distintas = false, espera = false;
+    int conHallazgo = 0;
+    for (std::uint64_t s = 1; s <= 1500; ++s) {
+        const Resultado r = Simular(s, o);
+        conHallazgo += !r.hallazgos.empty();
+        for (const std::string& h : r.hallazgos) {
+            dosVictorias |= h.find("A booked a win, B a win") != std::string::npos;
+            contraNada |= h.find("booked a win, ") != std::string::npos && h.find(" nothing") != std::string::npos;
+            // A draw on one copy, a win or a loss on the other.
+            distintas |= h.find(": game ") != std::string::npos && h.find(" nothing") == std::string::npos &&
+                         h.find("draw") != std::string::npos &&
+                         (h.find(" a win") != std::string::npos || h.find(" a loss") != std::string::npos);
+            espera |= h.find("waited since") != std::string::npos;
+        }
+    }
+    EXPECT_TRUE(dosVictorias);
+    EXPECT_TRUE(contraNada);
+    EXPECT_TRUE(distintas);
+    EXPECT_TRUE(espera);
+    // Most schedules end well even so: the oracle does not cry at everything.
+    EXPECT_LT(conHallazgo, 1500 / 3);
+}
+
+// The faults the rules before the model show on these schedules are gone from the model:
+// in the new form never two wins for one game, a win against nothing, or a draw on one
+// copy against a win or a loss on the other; in both forms no copy left waiting. (The
+// old form still books each copy's own flag and resignation, so it is held to the last.)
+TEST(ModeloSimulado, NeverTwoWinsNorAWinAgainstNothing) {
+    for (const bool antigua : {false, true}) {
+        Opciones o;
+        o.pareja = antigua ? Pareja::Antigua : Pareja::Nueva;
+        for (std::uint64_t s = 1; s <= 2000; ++s) {
+            for (const std::string& h : Simular(s, o).hallazgos) {
+                const bool victoria = h.find("booked a win") != std::string::npos;
+                const bool sola = h.find("nothing") != std::string::npos || h.find("never had") != std::string::npos;
+                const bool dos = h.find("A booked a win, B a win") != std::string::npos;
+                const bool tablas = h.find(": game ") != std::string::npos && h.find(" a draw") != std::string::npos;
+                const bool espera = h.find("wait") != std::string::npos;
+                if (antigua) {
+                    EXPECT_FALSE(espera) << "seed " << s << " (old form): " << h;
+                    continue;
+                }
+                EXPECT_FALSE(dos || (victoria && sola) || (tablas && !sola) || espera) << "seed " << s << ": " << h;
+            }
+        }
+    }
+}
+
+TEST(OraculoSimulado, ASeedMakesOneScheduleAlone) {
+    Opciones o;
+    o.pareja = Pareja::Anteriores;
+    o.traza = true;
+    const Resultado a = Simular(126, o), b = Simular(126, o);
+    EXPECT_EQ(a.traza, b.traza);
+    EXPECT_EQ(a.hallazgos, b.hallazgos);
+    EXPECT_FALSE(a.traza.empty());
+}
+
+}  // namespace

@@ -1,0 +1,641 @@
+#include "simulacion.h"
+
+#include "enlace.h"
+#include "modelo.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <queue>
+
+namespace red_sim {
+namespace {
+
+using red::Anotacion;
+using red::Decision;
+
+constexpr std::int64_t kEsperaMaxima = 90000;  // no wait of a copy may last longer
+constexpr int kEspereRespuesta = 81;           // the text: wait for the answer to the last request
+constexpr std::int64_t kDesague = 260000;      // after the players stop: every game ends by then
+
+std::string F(const char* formato, ...) {
+    char b[512];
+    va_list a;
+    va_start(a, formato);
+    std::vsnprintf(b, sizeof b, formato, a);
+    va_end(a);
+    return b;
+}
+
+const char* Nombre(int copia) { return copia == 0 ? "A" : "B"; }
+const char* Lado(int lado) { return lado == red::kBlancas ? "White" : lado == red::kNegras ? "Black" : "none"; }
+const char* TextoAnotacion(Anotacion a) {
+    switch (a) {
+        case Anotacion::Victoria: return "win";
+        case Anotacion::Derrota: return "loss";
+        case Anotacion::Tablas: return "draw";
+        default: return "nothing";
+    }
+}
+const char* TextoCausa(red::Causa c) {
+    static const char* const n[] = {"-", "time", "resign", "draw", "mate", "stalemate", "new game", "load", "link"};
+    return n[int(c)];
+}
+
+enum class Que { Tick, Entrega, Jugar, Pedir, Responder, CorteSistema, Corriente };
+
+enum class Pedido { Tablas, Retroceso, Nuevo, Rendirse, Partida, Lista, ListaIlegible };
+const char* TextoPedido(Pedido p) {
+    static const char* const n[] = {"offers a draw",
+                                    "asks to take back",
+                                    "proposes a new game",
+                                    "resigns",
+                                    "asks to send a game file",
+                                    "asks to send a position",
+                                    "asks to send an unreadable position list"};
+    return n[int(p)];
+}
+
+struct Suceso {
+    std::int64_t t;
+    std::uint64_t orden;
+    Que que;
+    int copia;
+    std::int64_t a, b, n;
+    bool operator>(const Suceso& o) const { return t != o.t ? t > o.t : orden > o.orden; }
+};
+
+// A game as one copy had it.
+struct Juego {
+    red::TipoRed tipo = red::TipoRed::Ninguna;
+    int color = red::kNadie;
+    bool terminado = false;
+    std::vector<Anotacion> anotaciones;
+};
+
+struct Copia {
+    std::unique_ptr<Modelo> m;
+    std::vector<Juego> juegos;
+    bool cerrado = false;       // this copy's end of the link is closed
+    std::int64_t ficha = 0;     // counts the times this side got the move
+    bool jugadaPuesta = false;  // a move is scheduled for the current turn
+    std::int64_t esperaDesde = -1;
+    bool esperaAvisada = false;
+    // This side's requests are refused as waiting for the answer to an earlier one
+    // (text 81) since then.
+    std::int64_t rehusadaDesde = -1;
+    bool rehusadaAvisada = false;
+    red::Carga carga = red::Carga::Ninguna;  // the exchange as this copy's form runs it
+    std::int64_t cargas = 0;                 // counts the exchanges this copy's form began
+};
+
+class Sim {
+public:
+    Sim(std::uint64_t semilla, const Opciones& o) : az_(semilla), op_(o) {
+        const bool anteriores = o.pareja == Pareja::Anteriores;
+        const bool mixta = o.pareja == Pareja::Mixta || o.pareja == Pareja::Primera;
+        c_[0].m = anteriores ? ReglasAnteriores() : ModeloPartidaRed();
+        c_[1].m = anteriores || mixta ? ReglasAnteriores() : ModeloPartidaRed();
+    }
+    Resultado Correr();
+
+private:
+    Azar az_;
+    Opciones op_;
+    Enlace enlace_;
+    Copia c_[2];
+    std::priority_queue<Suceso, std::vector<Suceso>, std::greater<Suceso>> q_;
+    std::uint64_t orden_ = 0;
+    std::int64_t ahora_ = 0;
+    std::int64_t finAcciones_ = 0;
+    int objetivo_ = 1;  // games to begin
+    bool primeraPropuesta_ = true;
+    bool nuevoPuesto_ = false;           // a new game is planned while no game runs
+    bool ilegible_[2] = {false, false};  // the list the player opens cannot be read
+    Resultado r_;
+
+    void Poner(std::int64_t t, Que que, int copia, std::int64_t a = 0, std::int64_t b = 0, std::int64_t n = 0) {
+        q_.push({t, orden_++, que, copia, a, b, n});
+    }
+    void Traza(const std::string& s) {
+        if (op_.traza) r_.traza.push_back(F("%9.3f ", double(ahora_) / 1000.0) + s);
+    }
+    void Hallazgo(const std::string& s) {
+        r_.hallazgos.push_back(F("at %.3f s: ", double(ahora_) / 1000.0) + s);
+        Traza("FINDING: " + s);
+    }
+    std::string Estado(int i) const;
+    bool EnAcciones() const { return ahora_ < finAcciones_; }
+    int Partidas() const { return int(std::max(c_[0].juegos.size(), c_[1].juegos.size())); }
+
+    void Preparar();
+    void Mandar(int i, const std::string& texto, bool mate = false);
+    void Cerrar(int i);
+    void Aplicar(int i, const Decision& d, const std::string& evento, bool mate = false);
+    void Empezo(int i, const red::Inicio& inicio);
+    void Anotar(int i, Anotacion a);
+    void Planear(int i);
+    void PlanearPedido(int i, std::int64_t cuando);
+    void Procesar(const Suceso& s);
+    void Recibir(int i, const Envio& e);
+    void Pedir(int i, Pedido p);
+    void Corriente(int i, std::int64_t paso, std::int64_t corta, std::int64_t n);
+    void Vigilar(int i);
+    bool Quieto() const;
+    void Juzgar();
+};
+
+std::string Sim::Estado(int i) const {
+    const Modelo& m = *c_[i].m;
+    const red::Relojes r = m.RelojesEn(ahora_);
+    return F("[%s game %ld %s%s, %s to move, clocks %s %s%s]", Lado(m.MiColor()), m.NumeroPartida(),
+             m.EnPartida()                       ? "on"
+             : m.Tipo() == red::TipoRed::Ninguna ? "none"
+                                                 : "ended",
+             m.Cerrada() ? ", closed" : "", Lado(m.Turno()), red::PartidaRed::TextoReloj(r.msBlancas).c_str(),
+             red::PartidaRed::TextoReloj(r.msNegras).c_str(), c_[i].cerrado ? ", link closed here" : "");
+}
+
+void Sim::Preparar() {
+    // The link: each way a delay from loopback to a slow relay, with jitter.
+    for (Sentido& s : enlace_.sentidos) {
+        s.retardo = az_.Prob(0.4) ? az_.Entre(0, 5) : az_.Entre(5, 400);
+        s.vaiven = az_.Prob(0.3) ? 0 : az_.Entre(1, 300);
+    }
+    finAcciones_ = az_.Entre(60000, 300000);
+    objetivo_ = int(az_.Entre(1, 3));
+    const int fallo = int(az_.Entre(0, 99));
+    std::string falla = "clean link";
+    if (fallo < 40) {
+        // Stalls of 1-25 s, one way or both.
+        const int n = int(az_.Entre(1, 3));
+        std::int64_t desde = 0;
+        falla = "stalls:";
+        for (int k = 0; k < n; ++k) {
+            desde += az_.Entre(2000, finAcciones_ / n + 20000);
+            const std::int64_t hasta = desde + az_.Entre(1000, 25000);
+            const int cual = int(az_.Entre(0, 2));  // 0, 1 one way; 2 both
+            for (int s = 0; s < 2; ++s)
+                if (cual == 2 || cual == s) enlace_.sentidos[s].paradas.push_back({desde, hasta});
+            falla += F(" %.1f-%.1f s %s", double(desde) / 1000, double(hasta) / 1000,
+                       cual == 2   ? "both ways"
+                       : cual == 0 ? "A to B"
+                                   : "B to A");
+            desde = hasta;
+        }
+    } else if (fallo < 55) {
+        // Down, both ways, and back 8-25 s later.
+        const std::int64_t desde = az_.Entre(3000, finAcciones_), hasta = desde + az_.Entre(8000, 25000);
+        for (Sentido& s : enlace_.sentidos) s.paradas.push_back({desde, hasta});
+        falla = F("down %.1f-%.1f s and back", double(desde) / 1000, double(hasta) / 1000);
+    } else if (fallo < 75) {
+        enlace_.muerte = az_.Entre(3000, finAcciones_);
+        falla = F("dies for good at %.1f s", double(enlace_.muerte) / 1000);
+        // The system may tell a copy, much later, that its link failed.
+        for (int i = 0; i < 2; ++i)
+            if (az_.Prob(0.5)) {
+                const std::int64_t t = enlace_.muerte + az_.Entre(10000, 120000);
+                Poner(t, Que::CorteSistema, i);
+                falla += F(", %s told at %.1f s", Nombre(i), double(t) / 1000);
+            }
+    }
+    r_.resumen = F("A listens, B connects; delays A to B %lld+%lld ms, B to A %lld+%lld ms; %s; players stop at %.1f s",
+                   (long long)enlace_.sentidos[0].retardo, (long long)enlace_.sentidos[0].vaiven,
+                   (long long)enlace_.sentidos[1].retardo, (long long)enlace_.sentidos[1].vaiven, falla.c_str(),
+                   double(finAcciones_) / 1000);
+}
+
+void Sim::Mandar(int i, const std::string& texto, bool mate) {
+    if (c_[i].cerrado) {
+        Traza(F("%s: not sent, its link is closed: %s", Nombre(i), texto.c_str()));
+        return;
+    }
+    Envio e;
+    e.texto = texto;
+    // A peer of the older form announces itself so.
+    if (texto.rfind("VersionTV", 0) == 0 && (op_.pareja == Pareja::Antigua || (i == 1 && op_.pareja != Pareja::Nueva)))
+        e.texto = "VersionTV 1.55";
+    // The earliest copies have no word for a fallen flag.
+    if (i == 1 && op_.pareja == Pareja::Primera && texto.rfind("Bandera", 0) == 0) {
+        Traza(F("%s: not sent, the earliest copies have no such word: %s", Nombre(i), texto.c_str()));
+        return;
+    }
+    e.mate = mate;
+    const std::int64_t llegada = enlace_.Enviar(i, ahora_, std::move(e), az_);
+    if (llegada == kNunca) {
+        Traza(F("%s -> lost: %s", Nombre(i), texto.c_str()));
+        return;
+    }
+    Traza(F("%s -> %s (arrives %.3f)", Nombre(i), texto.c_str(), double(llegada) / 1000));
+    Poner(llegada, Que::Entrega, 1 - i);
+}
+
+void Sim::Cerrar(int i) {
+    if (c_[i].cerrado) return;
+    Envio e;
+    e.cierre = true;
+    const std::int64_t llegada = enlace_.Enviar(i, ahora_, std::move(e), az_);
+    if (llegada != kNunca) Poner(llegada, Que::Entrega, 1 - i);
+    c_[i].cerrado = true;
+    Traza(F("%s closes the link", Nombre(i)));
+    Aplicar(i, c_[i].m->Desenlazar(ahora_), "link gone");
+}
+
+void Sim::Empezo(int i, const red::Inicio& inicio) {
+    Juego j;
+    j.tipo = inicio.tipo;
+    j.color = inicio.miColor;
+    c_[i].juegos.push_back(j);
+    Traza(F("%s: game %zu begins here, %s, playing %s", Nombre(i), c_[i].juegos.size(),
+            inicio.tipo == red::TipoRed::Puntuable ? "rated" : "friendly", Lado(inicio.miColor)));
+}
+
+void Sim::Anotar(int i, Anotacion a) {
+    Copia& c = c_[i];
+    ++r_.anotadas;
+    // A booking belongs to the last game that ended here.
+    for (auto j = c.juegos.rbegin(); j != c.juegos.rend(); ++j)
+        if (j->terminado) {
+            j->anotaciones.push_back(a);
+            Traza(F("%s BOOKS a %s for game %zu", Nombre(i), TextoAnotacion(a), size_t(c.juegos.rend() - j)));
+            return;
+        }
+    Hallazgo(F("%s books a %s with no game ended here", Nombre(i), TextoAnotacion(a)));
+}
+
+void Sim::Aplicar(int i, const Decision& d, const std::string& evento, bool mate) {
+    Copia& c = c_[i];
+    if (op_.traza) {
+        std::string s = F("%s %s", Nombre(i), evento.c_str());
+        if (d.terminada) s += F(" | ends: %s, result %d", TextoCausa(d.causa), d.ganador);
+        if (d.pregunta) s += F(" | asks the player (%d, id %ld)", int(d.pregunta->asunto), d.pregunta->id);
+        if (d.carga != red::Carga::Ninguna) s += F(" | exchange %d", int(d.carga));
+        if (d.retroceder) s += " | takes back";
+        for (const red::Aviso& a : d.avisos) s += F(" | text %d", a.texto);
+        s += ' ';
+        s += Estado(i);
+        Traza(s);
+    }
+    if (d.errorProtocolo) Hallazgo(F("%s takes the peer's message as a break of the protocol", Nombre(i)));
+    for (const std::string& m : d.enviar) Mandar(i, m, mate && m.rfind("Movimiento", 0) == 0);
+    if (d.empezar) Empezo(i, *d.empezar);
+    if (d.terminada && !c.juegos.empty()) c.juegos.back().terminado = true;
+    // Something moved on: a refusal that follows belongs to a new wait.
+    if (d.empezar || d.terminada || d.carga != red::Carga::Ninguna) c.rehusadaDesde = -1;
+    if (d.anotar != Anotacion::Nada) Anotar(i, d.anotar);
+    if (d.carga != red::Carga::Ninguna) {
+        c.carga = d.carga;
+        if (d.carga == red::Carga::EnviarPartida || d.carga == red::Carga::AbrirLista)
+            Poner(ahora_ + az_.Entre(20, 600), Que::Corriente, i, 0, az_.Prob(0.15) ? az_.Entre(1, 3) : 99, ++c.cargas);
+    }
+    if (d.pregunta) {
+        const bool si = primeraPropuesta_ || (EnAcciones() && az_.Prob(0.7));
+        primeraPropuesta_ = false;
+        Poner(ahora_ + az_.Entre(150, 2500), Que::Responder, i, d.pregunta->id, si);
+    }
+    // A break of the protocol cuts the link, as the form does.
+    if (d.cerrarEnlace || d.errorProtocolo) Cerrar(i);
+}
+
+// The local player's move: planned as the move comes to this side.
+void Sim::Planear(int i) {
+    Copia& c = c_[i];
+    const Modelo& m = *c.m;
+    const bool puede = m.EnPartida() && m.MiColor() != red::kNadie && m.Turno() == m.MiColor();
+    if (!puede) {
+        if (c.jugadaPuesta) ++c.ficha;
+        c.jugadaPuesta = false;
+        return;
+    }
+    if (c.jugadaPuesta || !EnAcciones()) return;
+    c.jugadaPuesta = true;
+    const red::Relojes r = m.RelojesEn(ahora_);
+    const std::int64_t resto = m.MiColor() == red::kBlancas ? r.msBlancas : r.msNegras;
+    const bool puntuable = m.Tipo() == red::TipoRed::Puntuable;
+    std::int64_t espera = -1;  // none: the player lets its flag fall
+    const int x = int(az_.Entre(0, 99));
+    if (!puntuable)
+        espera = az_.Entre(100, 3000);
+    else if (x < 30)
+        espera = az_.Entre(20, 1500);  // a quick move
+    else if (x < 42)
+        espera = std::max<std::int64_t>(20, resto - az_.Entre(2500, 9000));  // thinks long
+    else if (x < 92)
+        espera = std::max<std::int64_t>(10, resto + az_.Entre(-2000, 1100));  // in the last two seconds
+    if (espera >= 0) Poner(ahora_ + espera, Que::Jugar, i, c.ficha);
+    // Requests of either player, most of them in the last two seconds of the mover's clock.
+    if (!az_.Prob(0.35)) return;
+    std::int64_t cuando = az_.Entre(0, std::max<std::int64_t>(espera, 1000));
+    if (puntuable && az_.Prob(0.75)) cuando = std::max<std::int64_t>(0, resto + az_.Entre(-2000, 300));
+    PlanearPedido(int(az_.Entre(0, 1)), ahora_ + cuando);
+}
+
+void Sim::PlanearPedido(int i, std::int64_t cuando) {
+    const int x = int(az_.Entre(0, 99));
+    const Pedido p = x < 30   ? Pedido::Tablas
+                     : x < 45 ? Pedido::Retroceso
+                     : x < 65 ? Pedido::Nuevo
+                     : x < 75 ? Pedido::Rendirse
+                     : x < 85 ? Pedido::Partida
+                     : x < 94 ? Pedido::Lista
+                              : Pedido::ListaIlegible;
+    Poner(cuando, Que::Pedir, i, int(p));
+}
+
+void Sim::Pedir(int i, Pedido p) {
+    Modelo& m = *c_[i].m;
+    if (c_[i].cerrado) return;
+    Decision d;
+    switch (p) {
+        case Pedido::Tablas: d = m.OfrecerTablas(ahora_); break;
+        case Pedido::Retroceso: d = m.PedirRetroceso(ahora_); break;
+        case Pedido::Nuevo: {
+            red::Propuesta pr;
+            pr.color = int(az_.Entre(1, 2));
+            pr.tipo = red::TipoRed::Puntuable;
+            pr.minutos = 1;
+            d = m.ProponerNuevo(pr, ahora_);
+            break;
+        }
+        case Pedido::Rendirse: d = m.Rendirse(ahora_); break;
+        case Pedido::Partida: d = m.PedirCarga(false, ahora_); break;
+        case Pedido::Lista:
+        case Pedido::ListaIlegible: d = m.PedirCarga(true, ahora_); break;
+    }
+    // The list the player will open, readable or not, if the peer agrees.
+    if ((p == Pedido::Lista || p == Pedido::ListaIlegible) && !d.enviar.empty())
+        ilegible_[i] = p == Pedido::ListaIlegible;
+    if (p == Pedido::Nuevo || p == Pedido::Partida || p == Pedido::Lista || p == Pedido::ListaIlegible) {
+        // A request that waits for its answer must get one, or be given up, in time.
+        Copia& c = c_[i];
+        bool rehusada = false;
+        for (const red::Aviso& a : d.avisos) rehusada |= a.texto == kEspereRespuesta;
+        if (!rehusada)
+            c.rehusadaDesde = -1;
+        else if (c.rehusadaDesde < 0)
+            c.rehusadaDesde = ahora_;
+        else if (!c.rehusadaAvisada && ahora_ - c.rehusadaDesde > kEsperaMaxima && !c_[1 - i].cerrado &&
+                 ahora_ < enlace_.muerte) {
+            c.rehusadaAvisada = true;
+            Hallazgo(F("%s's requests have been refused since %.3f s as waiting for an answer, over a live link %s",
+                       Nombre(i), double(c.rehusadaDesde) / 1000, Estado(i).c_str()));
+        }
+    }
+    Aplicar(i, d, TextoPedido(p));
+}
+
+// The form's side of an exchange this copy began: the game file's stream, or the
+// position list's choice and close. `corta`: the stream stops after that many lines.
+void Sim::Corriente(int i, std::int64_t paso, std::int64_t corta, std::int64_t n) {
+    Copia& c = c_[i];
+    Modelo& m = *c.m;
+    // Only the exchange that planned this step, while it lasts.
+    if (c.cerrado || paso >= corta || n != c.cargas) return;
+    if (c.carga == red::Carga::EnviarPartida) {
+        static const char* const kLineas[] = {"TVP Iniciar", "TVP T A",    "TVP T B",
+                                              "TVP M 5254",  "TVP M 5755", "TVP Terminado"};
+        const std::int64_t n = std::int64_t(std::size(kLineas));
+        Mandar(i, kLineas[paso]);
+        Aplicar(i, m.ProgresoCarga(paso + 1 == n, ahora_), "streams a line of its game file");
+        if (paso + 1 < n) {
+            Poner(ahora_ + az_.Entre(5, 400), Que::Corriente, i, paso + 1, corta, n);
+            return;
+        }
+        c.carga = red::Carga::Ninguna;
+        red::Inicio ini;
+        ini.tipo = red::TipoRed::Amistosa;
+        ini.miColor = red::kBlancas;
+        ini.aMover = red::kBlancas;
+        const Decision d = m.Empezar(ini, ahora_);
+        if (!d.empezar) Empezo(i, ini);
+        Aplicar(i, d, "has its game file on the board");
+        return;
+    }
+    if (c.carga != red::Carga::AbrirLista) return;
+    if (ilegible_[i] || paso == 1) {
+        // Nothing to choose from (or the list closed): the peer leaves the list too.
+        c.carga = red::Carga::Ninguna;
+        Mandar(i, "CancelarEPD");
+        Aplicar(i, m.ProgresoCarga(true, ahora_), ilegible_[i] ? "cannot read its list" : "closes its list");
+        return;
+    }
+    Mandar(i, "EPD 1B rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+    Aplicar(i, m.ProgresoCarga(false, ahora_), "sends a position of its list");
+    red::Inicio ini;
+    ini.tipo = red::TipoRed::Amistosa;
+    const Decision d = m.Empezar(ini, ahora_);
+    if (!d.empezar) Empezo(i, ini);
+    Aplicar(i, d, "has the position on the board");
+    Poner(ahora_ + az_.Entre(500, 40000), Que::Corriente, i, 1, corta, n);
+}
+
+void Sim::Recibir(int i, const Envio& e) {
+    Copia& c = c_[i];
+    if (c.cerrado) {
+        Traza(F("%s: dropped, its link is closed: %s", Nombre(i), e.cierre ? "(close)" : e.texto.c_str()));
+        return;
+    }
+    if (e.cierre) {
+        c.cerrado = true;
+        Aplicar(i, c.m->Desenlazar(ahora_), "sees the peer close the link");
+        return;
+    }
+    const int rival = c.m->MiColor() == red::kBlancas ? red::kNegras : red::kBlancas;
+    for (const char* respuesta : {"NuevoAceptado", "NuevoCancelado", "AbrirAceptado", "AbrirCancelado"})
+        if (e.texto.rfind(respuesta, 0) == 0) c.rehusadaDesde = -1;
+    const Decision d = c.m->Recibir(e.texto, ahora_);
+    Aplicar(i, d, "<- " + e.texto);
+    if (d.jugadaRival && e.mate) Aplicar(i, c.m->FinTablero(rival, ahora_), "sees the peer's move mate");
+    // The form's side of the peer's exchange: the game or position goes on the board.
+    if ((c.carga == red::Carga::EsperarPartida && e.texto == "TVP Terminado") ||
+        (c.carga == red::Carga::EsperarPosicion && e.texto.rfind("EPD ", 0) == 0)) {
+        red::Inicio ini;
+        ini.tipo = red::TipoRed::Amistosa;
+        if (c.carga == red::Carga::EsperarPartida) ini.miColor = red::kNegras;
+        c.carga = red::Carga::Ninguna;
+        const Decision p = c.m->Empezar(ini, ahora_);
+        if (!p.empezar) Empezo(i, ini);
+        Aplicar(i, p, "has the peer's game or position on the board");
+    }
+}
+
+void Sim::Vigilar(int i) {
+    Copia& c = c_[i];
+    const Modelo& m = *c.m;
+    bool espera = m.Cerrada();
+    if (!espera && m.EnPartida() && m.Tipo() == red::TipoRed::Puntuable && m.Turno() != red::kNadie) {
+        const red::Relojes r = m.RelojesEn(ahora_);
+        espera = (m.Turno() == red::kBlancas ? r.msBlancas : r.msNegras) <= 0;
+    }
+    if (!espera) {
+        c.esperaDesde = -1;
+        return;
+    }
+    if (c.esperaDesde < 0) c.esperaDesde = ahora_;
+    if (!c.esperaAvisada && ahora_ - c.esperaDesde > kEsperaMaxima) {
+        c.esperaAvisada = true;
+        Hallazgo(F("%s has waited since %.3f s (board closed or a clock at zero) %s", Nombre(i),
+                   double(c.esperaDesde) / 1000, Estado(i).c_str()));
+    }
+}
+
+bool Sim::Quieto() const {
+    if (EnAcciones()) return false;
+    for (const Copia& c : c_)
+        if (c.m->Cerrada() || (c.m->EnPartida() && c.m->Tipo() == red::TipoRed::Puntuable)) return false;
+    return enlace_.sentidos[0].cola.empty() && enlace_.sentidos[1].cola.empty();
+}
+
+void Sim::Procesar(const Suceso& s) {
+    ahora_ = s.t;
+    const int i = s.copia;
+    Copia& c = c_[i];
+    switch (s.que) {
+        case Que::Tick: {
+            const Decision d = c.m->Tick(ahora_);
+            if (!d.enviar.empty() || d.terminada || d.anotar != Anotacion::Nada || d.pregunta || !d.avisos.empty() ||
+                d.cerrarEnlace || d.carga != red::Carga::Ninguna || d.errorProtocolo)
+                Aplicar(i, d, "clock tick");
+            // Now and then the copy is busy for a while and its ticks come late.
+            Poner(ahora_ + (az_.Prob(0.003) ? az_.Entre(1000, 4000) : az_.Entre(170, 240)), Que::Tick, i);
+            break;
+        }
+        case Que::Entrega: {
+            Envio e;
+            if (enlace_.Tomar(1 - i, ahora_, e)) Recibir(i, e);
+            break;
+        }
+        case Que::Jugar: {
+            if (s.a != c.ficha || !c.jugadaPuesta || !EnAcciones()) break;
+            c.jugadaPuesta = false;
+            ++c.ficha;
+            if (c.cerrado || !c.m->EnPartida() || c.m->Turno() != c.m->MiColor()) break;
+            const bool mate = az_.Prob(0.02);
+            const std::string jugada = F("Movimiento %d%d%d%d0", int(az_.Entre(1, 8)), int(az_.Entre(1, 8)),
+                                         int(az_.Entre(1, 8)), int(az_.Entre(1, 8)));
+            const int color = c.m->MiColor();
+            Aplicar(i, c.m->JugadaLocal(jugada, ahora_), mate ? "moves and mates" : "moves", mate);
+            if (mate) Aplicar(i, c.m->FinTablero(color, ahora_), "mates on the board");
+            break;
+        }
+        case Que::Pedir:
+            if (Pedido(s.a) == Pedido::Nuevo) nuevoPuesto_ = false;
+            if (EnAcciones()) Pedir(i, Pedido(s.a));
+            break;
+        case Que::Responder:
+            Aplicar(i, c.m->Responder(long(s.a), s.b != 0, ahora_), s.b ? "answers Yes" : "answers No");
+            break;
+        case Que::CorteSistema:
+            if (!c.cerrado) {
+                c.cerrado = true;
+                Aplicar(i, c.m->Desenlazar(ahora_), "is told by the system that its link failed");
+            }
+            break;
+        case Que::Corriente: Corriente(i, s.a, s.b, s.n); break;
+    }
+    for (int k = 0; k < 2; ++k) {
+        Planear(k);
+        Vigilar(k);
+    }
+    // Games keep coming while the players play.
+    if (EnAcciones() && Partidas() < objetivo_ && !c_[0].cerrado && !c_[1].cerrado) {
+        const bool libre = !c_[0].m->EnPartida() && !c_[1].m->EnPartida() && !c_[0].m->Cerrada() && !c_[1].m->Cerrada();
+        if (libre && !nuevoPuesto_) {
+            nuevoPuesto_ = true;
+            Poner(ahora_ + az_.Entre(300, 5000), Que::Pedir, int(az_.Entre(0, 1)), int(Pedido::Nuevo));
+        } else if (!libre) {
+            nuevoPuesto_ = false;
+        }
+    }
+}
+
+// The two copies' stories of each game, side by side.
+void Sim::Juzgar() {
+    for (int i = 0; i < 2; ++i) {
+        const Modelo& m = *c_[i].m;
+        if (m.Cerrada() || (m.EnPartida() && m.Tipo() == red::TipoRed::Puntuable))
+            Hallazgo(F("%s still waits when everything has stopped %s", Nombre(i), Estado(i).c_str()));
+    }
+    const bool muerto = enlace_.muerte != kNunca;
+    r_.partidas = Partidas();
+    for (size_t k = 0; k < size_t(r_.partidas); ++k) {
+        const Juego* j[2] = {k < c_[0].juegos.size() ? &c_[0].juegos[k] : nullptr,
+                             k < c_[1].juegos.size() ? &c_[1].juegos[k] : nullptr};
+        int resultado[2] = {-1, -1};  // the winner as each copy booked it (0 a draw), -1 nothing
+        for (int i = 0; i < 2; ++i) {
+            if (!j[i] || j[i]->anotaciones.empty()) continue;
+            if (j[i]->anotaciones.size() > 1)
+                Hallazgo(F("%s booked game %zu %zu times", Nombre(i), k + 1, j[i]->anotaciones.size()));
+            const Anotacion a = j[i]->anotaciones.front();
+            const int otro = j[i]->color == red::kBlancas ? red::kNegras : red::kBlancas;
+            resultado[i] = a == Anotacion::Tablas ? 0 : a == Anotacion::Victoria ? j[i]->color : otro;
+            if (j[i]->tipo != red::TipoRed::Puntuable)
+                Hallazgo(F("%s booked a %s for friendly game %zu", Nombre(i), TextoAnotacion(a), k + 1));
+        }
+        if (j[0] && j[1] && j[0]->tipo == red::TipoRed::Puntuable && j[0]->color == j[1]->color)
+            Hallazgo(F("both copies play %s in game %zu", Lado(j[0]->color), k + 1));
+        if (resultado[0] >= 0 && resultado[1] >= 0) {
+            if (resultado[0] != resultado[1])
+                Hallazgo(F("game %zu: A booked a %s, B a %s", k + 1, TextoAnotacion(j[0]->anotaciones.front()),
+                           TextoAnotacion(j[1]->anotaciones.front())));
+            continue;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (resultado[i] < 0 || resultado[1 - i] >= 0) continue;
+            const Anotacion a = j[i]->anotaciones.front();
+            // Only a link that never came back may leave a loss or a draw booked alone.
+            if (muerto && a != Anotacion::Victoria) continue;
+            if (!j[1 - i])
+                Hallazgo(F("%s booked a %s for game %zu, which %s never had", Nombre(i), TextoAnotacion(a), k + 1,
+                           Nombre(1 - i)));
+            else
+                Hallazgo(F("game %zu: %s booked a %s, %s nothing", k + 1, Nombre(i), TextoAnotacion(a), Nombre(1 - i)));
+        }
+    }
+}
+
+Resultado Sim::Correr() {
+    Preparar();
+    Traza(r_.resumen);
+    // As the forms do: the peer's form is old until its version comes; each side sends
+    // its own as the link comes up.
+    Aplicar(0, c_[0].m->Enlazar(red::Rol::Juez, red::FormaPar::Antigua, 0), "links, listening");
+    Aplicar(1, c_[1].m->Enlazar(red::Rol::Segundo, red::FormaPar::Antigua, 0), "links, connecting");
+    for (int i = 0; i < 2; ++i) Mandar(i, "VersionTV 1.56");
+    for (int i = 0; i < 2; ++i) Poner(az_.Entre(0, 200), Que::Tick, i);
+    nuevoPuesto_ = true;
+    Poner(az_.Entre(50, 1500), Que::Pedir, int(az_.Entre(0, 1)), int(Pedido::Nuevo));
+    while (!q_.empty()) {
+        const Suceso s = q_.top();
+        if (s.t > finAcciones_ + kDesague) break;
+        q_.pop();
+        Procesar(s);
+        if (s.que == Que::Tick && Quieto()) break;
+    }
+    Juzgar();
+    return std::move(r_);
+}
+
+}  // namespace
+
+const char* NombrePareja(Pareja p) {
+    static const char* const n[] = {"new form", "old form", "rules before the model",
+                                    "the model against the older program",
+                                    "the model against one of the earliest copies"};
+    return n[int(p)];
+}
+
+const char* OpcionPareja(Pareja p) {
+    static const char* const n[] = {"", " --old", " --previous", " --mixed", " --earliest"};
+    return n[int(p)];
+}
+
+Resultado Simular(std::uint64_t semilla, const Opciones& o) {
+    Sim s(semilla, o);
+    return s.Correr();
+}
+
+}  // namespace red_sim

@@ -1,0 +1,38 @@
+// One schedule: two copies of the network game's model (gui/network/PartidaRed.h)
+// joined by a simulated link on a simulated clock, both players acting at random
+// times made from the schedule's seed, most of it in the last two seconds of a
+// clock. The oracle watches every booking and every wait.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace red_sim {
+
+// Who plays: two copies of the model that see each other as of the new form (1.56) or
+// of the old form (1.55); two copies that follow the rules as they were before the model
+// (hoy.cpp); or the model (A) against a copy of the older program (B) that announces
+// itself as 1.55, or as one of the earliest copies, which never say "Bandera".
+enum class Pareja { Nueva, Antigua, Anteriores, Mixta, Primera };
+
+struct Opciones {
+    Pareja pareja = Pareja::Nueva;
+    bool traza = false;  // keep a readable trace of every event
+};
+
+// The pair's name ("new form", ...) and the option that asks for it ("", "--old", ...).
+const char* NombrePareja(Pareja p);
+const char* OpcionPareja(Pareja p);
+
+struct Resultado {
+    std::vector<std::string> hallazgos;  // empty: the schedule passed
+    std::vector<std::string> traza;      // with Opciones::traza
+    std::string resumen;                 // the schedule's link and games, one line
+    int partidas = 0;                    // games begun on either copy (the larger count)
+    int anotadas = 0;                    // bookings made on both copies
+};
+
+Resultado Simular(std::uint64_t semilla, const Opciones& o);
+
+}  // namespace red_sim
