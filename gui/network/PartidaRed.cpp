@@ -108,6 +108,8 @@ void PartidaRed::Parar(std::int64_t ahora) {
 
 void PartidaRed::Correr(int lado, std::int64_t ahora) {
     Parar(ahora);
+    // The side to move changed: a fall of the peer counted here is void with it.
+    caidaRival_ = sondaEnviada_ = false;
     if (tipo_ != TipoRed::Puntuable || !abierta_) return;
     corre_ = lado;
     desde_ = ahora;

@@ -370,4 +370,25 @@ TEST(PartidaRed, TheOrdinaryEndsBookOneResultOnBothCopies) {
     }
 }
 
+// The asker's count of the peer's clock runs out while its take-back waits; the
+// peer agrees in its own last second. The take-back gives the move back to the
+// asker: the peer's fall counted there is void, and the asker may think on.
+TEST(PartidaRed, ATakeBackVoidsThePeersFallCountedHere) {
+    Par p(FormaPar::Nueva, 700);
+    p.Aplicar(0, p.c[0].m.ProponerNuevo({kBlancas, TipoRed::Puntuable, 2}, p.t));
+    p.Correr(1000);
+    p.Responder(1, true);
+    p.Correr(1000);
+    p.Mover(0);
+    p.Correr(1000);
+    p.Mover(1);
+    p.Aplicar(1, p.c[1].m.PedirRetroceso(p.t));
+    // White's clock reaches -0.5 s on copy 0 (-1.2 s as counted on copy 1).
+    while (p.c[0].m.RelojesEn(p.t).msBlancas > -500) p.Correr(10);
+    p.Responder(0, true);
+    p.Correr(70000);
+    EXPECT_TRUE(p.c[1].m.EnPartida()) << p.Texto();
+    EXPECT_FALSE(p.c[0].cerrarEnlace || p.c[1].cerrarEnlace) << p.Texto();
+}
+
 }  // namespace
