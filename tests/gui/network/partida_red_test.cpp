@@ -391,4 +391,57 @@ TEST(PartidaRed, ATakeBackVoidsThePeersFallCountedHere) {
     EXPECT_FALSE(p.c[0].cerrarEnlace || p.c[1].cerrarEnlace) << p.Texto();
 }
 
+// The second asks for one exchange and, before the answer, for another; the answer
+// to the first crosses the second request (a Yes to the position that crosses a
+// request for a game file, a No that crosses a request of the same kind). The
+// asker acts only on the answer to the request it holds, and is left holding none.
+TEST(PartidaRed, AnAnswerToAReplacedExchangeRequestActsOnNothing) {
+    const struct {
+        bool primera, segunda;  // position (true) or game file; the second request
+        bool si;                // the first answer
+    } casos[] = {{true, false, true}, {true, true, false}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::to_string(caso.segunda) + " " + std::to_string(caso.si));
+        Par p;
+        p.Puntuable();
+        p.Aplicar(1, p.c[1].m.PedirCarga(caso.primera, p.t));
+        p.Correr(100);
+        p.Aplicar(1, p.c[1].m.PedirCarga(caso.segunda, p.t));
+        p.Responder(0, caso.si);
+        p.Correr(300);
+        if (p.c[0].pregunta) p.Responder(0, true);
+        p.Correr(2000);
+        // Each copy's side of the exchange fits the other's.
+        const int espera = p.c[0].m.CargaEsperada();
+        const Carga esperada = espera == 2 ? Carga::AbrirLista : espera == 1 ? Carga::EnviarPartida : Carga::Ninguna;
+        EXPECT_EQ(p.c[1].carga, esperada) << p.Texto();
+        EXPECT_EQ(p.c[1].m.CargaPendiente(), 0) << p.Texto();
+        EXPECT_EQ(p.c[0].m.EnPartida(), p.c[1].m.EnPartida()) << p.Texto();
+    }
+}
+
+// A proposal of the second crosses the end of its game, or the judge's own
+// question: a No to the void question, or the judge's refusal, must not land on
+// the second's newer proposal, and the judge's Yes to that one starts the game on
+// both copies with one colour each.
+TEST(PartidaRed, AnAnswerToAVoidProposalActsOnNothing) {
+    Par p;
+    p.Puntuable();
+    p.Aplicar(1, p.c[1].m.ProponerNuevo({kBlancas, TipoRed::Amistosa, 0}, p.t));
+    p.Correr(200);
+    ASSERT_TRUE(p.c[0].pregunta);
+    // The game ends before the question is answered: the proposal is void on both.
+    p.Aplicar(0, p.c[0].m.Rendirse(p.t));
+    p.Correr(300);
+    p.Aplicar(1, p.c[1].m.ProponerNuevo({kNegras, TipoRed::Amistosa, 0}, p.t));
+    p.Responder(0, true);
+    p.Correr(300);
+    ASSERT_TRUE(p.c[0].pregunta) << p.Texto();
+    p.Responder(0, true);
+    p.Correr(300);
+    EXPECT_TRUE(p.c[0].m.EnPartida() && p.c[1].m.EnPartida()) << p.Texto();
+    EXPECT_EQ(p.c[1].m.MiColor(), kNegras) << p.Texto();
+    EXPECT_EQ(p.c[0].m.MiColor(), kBlancas) << p.Texto();
+}
+
 }  // namespace
