@@ -578,6 +578,11 @@ Decision PartidaRed::Recibir(const std::string& m, std::int64_t ahora) {
         Es(m, "AbrirAceptado") || Es(m, "AbrirCancelado") || Es(m, "AbrirAceptadoEPD") || Es(m, "AbrirCanceladoEPD");
     if (respuestaNuevo && ++propuestasRespondidas_ != propuestaNumero_ && nueva) return d;
     if (respuestaCarga && ++cargasRespondidas_ != cargaNumero_ && nueva) {
+        // A second that said Yes closed its board and waits for the verdict: the
+        // game ends here as the exchange would have ended it (answers that crossed a
+        // verdict come while the echo is awaited, and their game is gone).
+        const bool si = Es(m, "AbrirAceptado") || Es(m, "AbrirAceptadoEPD");
+        if (si && Juez() && abierta_ && !esperaEco_) Decidir(d, -1, Causa::Carga, ahora);
         // The peer waits for a game file or a position that will not come: it is
         // told so.
         if (Es(m, "AbrirAceptado")) d.enviar.push_back("TVP ERROR");

@@ -397,26 +397,29 @@ TEST(PartidaRed, ATakeBackVoidsThePeersFallCountedHere) {
 // asker acts only on the answer to the request it holds, and is left holding none.
 TEST(PartidaRed, AnAnswerToAReplacedExchangeRequestActsOnNothing) {
     const struct {
+        int k;                  // the asker
         bool primera, segunda;  // position (true) or game file; the second request
         bool si;                // the first answer
-    } casos[] = {{true, false, true}, {true, true, false}};
+    } casos[] = {{1, true, false, true}, {1, true, true, false}, {0, true, true, true}};
     for (const auto& caso : casos) {
-        SCOPED_TRACE(std::to_string(caso.segunda) + " " + std::to_string(caso.si));
+        SCOPED_TRACE(std::to_string(caso.k) + " " + std::to_string(caso.segunda) + " " + std::to_string(caso.si));
+        const int k = caso.k;
         Par p;
         p.Puntuable();
-        p.Aplicar(1, p.c[1].m.PedirCarga(caso.primera, p.t));
+        p.Aplicar(k, p.c[k].m.PedirCarga(caso.primera, p.t));
         p.Correr(100);
-        p.Aplicar(1, p.c[1].m.PedirCarga(caso.segunda, p.t));
-        p.Responder(0, caso.si);
+        p.Aplicar(k, p.c[k].m.PedirCarga(caso.segunda, p.t));
+        p.Responder(1 - k, caso.si);
         p.Correr(300);
-        if (p.c[0].pregunta) p.Responder(0, true);
+        if (p.c[1 - k].pregunta) p.Responder(1 - k, true);
         p.Correr(2000);
         // Each copy's side of the exchange fits the other's.
-        const int espera = p.c[0].m.CargaEsperada();
+        const int espera = p.c[1 - k].m.CargaEsperada();
         const Carga esperada = espera == 2 ? Carga::AbrirLista : espera == 1 ? Carga::EnviarPartida : Carga::Ninguna;
-        EXPECT_EQ(p.c[1].carga, esperada) << p.Texto();
-        EXPECT_EQ(p.c[1].m.CargaPendiente(), 0) << p.Texto();
+        EXPECT_EQ(p.c[k].carga, esperada) << p.Texto();
+        EXPECT_EQ(p.c[k].m.CargaPendiente(), 0) << p.Texto();
         EXPECT_EQ(p.c[0].m.EnPartida(), p.c[1].m.EnPartida()) << p.Texto();
+        EXPECT_FALSE(p.c[1].m.Cerrada()) << p.Texto();
     }
 }
 
