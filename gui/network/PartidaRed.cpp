@@ -590,8 +590,10 @@ Decision PartidaRed::Recibir(const std::string& m, std::int64_t ahora) {
         return d;
     }
     // A judge drops what the second said about a game before it saw the verdict; a
-    // request is answered No, so that the second's count of answers holds.
-    if (Juez() && esperaEco_) {
+    // request is answered No, so that the second's count of answers holds. A No to
+    // this side's own request still clears it.
+    const bool negativa = Es(m, "NuevoCancelado") || Es(m, "AbrirCancelado") || Es(m, "AbrirCanceladoEPD");
+    if (Juez() && esperaEco_ && !negativa) {
         if (Empieza(m, "NuevoJuego")) d.enviar.push_back("NuevoCancelado");
         if (Es(m, "AbrirPartida")) d.enviar.push_back("AbrirCancelado");
         if (Es(m, "AbrirPartidaEPD")) d.enviar.push_back("AbrirCanceladoEPD");

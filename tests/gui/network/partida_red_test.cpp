@@ -447,4 +447,19 @@ TEST(PartidaRed, AnAnswerToAVoidProposalActsOnNothing) {
     EXPECT_EQ(p.c[0].m.MiColor(), kBlancas) << p.Texto();
 }
 
+// The judge asks for an exchange while its proposal is out; the second agrees to
+// the proposal and refuses the exchange, and the refusal reaches the judge while it
+// waits for the echo of the old game's end: the judge holds no request after it.
+TEST(PartidaRed, ARefusalThatCrossesTheEndOfItsGameStillAnswersTheRequest) {
+    Par p;
+    p.Puntuable();
+    p.Aplicar(0, p.c[0].m.ProponerNuevo({kNegras, TipoRed::Puntuable, 1}, p.t));
+    p.Correr(100);
+    p.Aplicar(0, p.c[0].m.PedirCarga(true, p.t));
+    p.Responder(1, true);
+    p.Correr(1000);
+    EXPECT_EQ(p.c[0].m.MiColor(), kNegras) << p.Texto();
+    EXPECT_EQ(p.c[0].m.CargaPendiente(), 0) << p.Texto();
+}
+
 }  // namespace
