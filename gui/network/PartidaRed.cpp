@@ -108,6 +108,8 @@ void PartidaRed::Parar(std::int64_t ahora) {
 
 void PartidaRed::Correr(int lado, std::int64_t ahora) {
     Parar(ahora);
+    // The side to move changed: a fall of the peer counted here is void with it.
+    caidaRival_ = sondaEnviada_ = false;
     if (tipo_ != TipoRed::Puntuable || !abierta_) return;
     corre_ = lado;
     desde_ = ahora;
@@ -226,6 +228,8 @@ Decision PartidaRed::Enlazar(Rol rol, FormaPar forma, std::int64_t ahora) {
     forma_ = forma;
     ultimaLlegada_ = ahora;
     numero_ = 0;
+    propuestasPedidas_ = propuestasRespondidas_ = propuestaNumero_ = 0;
+    cargasPedidas_ = cargasRespondidas_ = cargaNumero_ = 0;
     return d;
 }
 
@@ -346,6 +350,7 @@ Decision PartidaRed::ProponerNuevo(const Propuesta& p, std::int64_t) {
         return d;
     }
     propuesta_ = p;
+    propuestaNumero_ = ++propuestasPedidas_;
     d.enviar.push_back("NuevoJuego " + std::to_string(p.color) + " " + std::string(1, char(p.tipo)) + " " +
                        std::to_string(p.minutos));
     return d;
@@ -375,6 +380,7 @@ Decision PartidaRed::PedirCarga(bool posicion, std::int64_t) {
         return d;
     }
     carga_ = posicion ? 2 : 1;
+    cargaNumero_ = ++cargasPedidas_;
     d.enviar.push_back(posicion ? "AbrirPartidaEPD" : "AbrirPartida");
     return d;
 }
@@ -564,8 +570,35 @@ Decision PartidaRed::Recibir(const std::string& m, std::int64_t ahora) {
         }
     }
     if (!PalabraDeJuego(m)) return d;
-    // A judge drops what the second said about a game before it saw the verdict.
-    if (Juez() && esperaEco_) return d;
+    const bool nueva = forma_ == FormaPar::Nueva;
+    // The answers are counted whatever becomes of them; one that is not for the
+    // request that waits here (new form) acts on nothing.
+    const bool respuestaNuevo = Es(m, "NuevoAceptado") || Es(m, "NuevoCancelado");
+    const bool respuestaCarga =
+        Es(m, "AbrirAceptado") || Es(m, "AbrirCancelado") || Es(m, "AbrirAceptadoEPD") || Es(m, "AbrirCanceladoEPD");
+    if (respuestaNuevo && ++propuestasRespondidas_ != propuestaNumero_ && nueva) return d;
+    if (respuestaCarga && ++cargasRespondidas_ != cargaNumero_ && nueva) {
+        // A second that said Yes closed its board and waits for the verdict: the
+        // game ends here as the exchange would have ended it (answers that crossed a
+        // verdict come while the echo is awaited, and their game is gone).
+        const bool si = Es(m, "AbrirAceptado") || Es(m, "AbrirAceptadoEPD");
+        if (si && Juez() && abierta_ && !esperaEco_) Decidir(d, -1, Causa::Carga, ahora);
+        // The peer waits for a game file or a position that will not come: it is
+        // told so.
+        if (Es(m, "AbrirAceptado")) d.enviar.push_back("TVP ERROR");
+        if (Es(m, "AbrirAceptadoEPD")) d.enviar.push_back("CancelarEPD");
+        return d;
+    }
+    // A judge drops what the second said about a game before it saw the verdict; a
+    // request is answered No, so that the second's count of answers holds. A No to
+    // this side's own request still clears it.
+    const bool negativa = Es(m, "NuevoCancelado") || Es(m, "AbrirCancelado") || Es(m, "AbrirCanceladoEPD");
+    if (Juez() && esperaEco_ && !negativa) {
+        if (Empieza(m, "NuevoJuego")) d.enviar.push_back("NuevoCancelado");
+        if (Es(m, "AbrirPartida")) d.enviar.push_back("AbrirCancelado");
+        if (Es(m, "AbrirPartidaEPD")) d.enviar.push_back("AbrirCanceladoEPD");
+        return d;
+    }
 
     if (Empieza(m, "Movimiento")) {
         JugadaRival(d, m, ahora);
@@ -622,6 +655,7 @@ Decision PartidaRed::Recibir(const std::string& m, std::int64_t ahora) {
         const bool forma =
             c.size() >= 5 && (c[0] == '1' || c[0] == '2') && c[1] == ' ' && c[3] == ' ' && (c[2] == 'R' || c[2] == 'A');
         const long min = forma ? Numero(c.substr(4), 180) : -1;
+        if (nueva) AnularPregunta(d, true);
         if (min < 0 || (c[2] == 'R' && min < 1) || (c[2] == 'A' && min != 0) || propuesta_ || carga_ != 0 ||
             esperaVeredicto_ || intercambio_ != Espera::Ninguna || pregunta_) {
             d.enviar.push_back("NuevoCancelado");
@@ -645,6 +679,7 @@ Decision PartidaRed::Recibir(const std::string& m, std::int64_t ahora) {
         }
     } else if (Es(m, "AbrirPartida") || Es(m, "AbrirPartidaEPD")) {
         const bool posicion = Es(m, "AbrirPartidaEPD");
+        if (nueva) AnularPregunta(d, false);
         if (propuesta_ || carga_ != 0 || esperaVeredicto_ || intercambio_ != Espera::Ninguna || pregunta_) {
             d.enviar.push_back(posicion ? "AbrirCanceladoEPD" : "AbrirCancelado");
             return d;
@@ -673,6 +708,16 @@ Decision PartidaRed::Recibir(const std::string& m, std::int64_t ahora) {
         }
     }
     return d;
+}
+
+void PartidaRed::AnularPregunta(Decision& d, bool nuevo) {
+    if (!pregunta_) return;
+    const Asunto a = pregunta_->asunto;
+    if (nuevo ? a != Asunto::Nuevo : (a != Asunto::Partida && a != Asunto::Posicion)) return;
+    pregunta_.reset();
+    d.enviar.push_back(a == Asunto::Nuevo      ? "NuevoCancelado"
+                       : a == Asunto::Posicion ? "AbrirCanceladoEPD"
+                                               : "AbrirCancelado");
 }
 
 Decision PartidaRed::Responder(long id, bool si, std::int64_t ahora) {

@@ -34,6 +34,11 @@
 //   exchange with no progress for 30 s is given up (text 55) and the board opens.
 //   A word about a game that has ended (the game's number, or the request voided
 //   with it) acts on no other game.
+// - New form: each proposal and each request for an exchange gets one answer, in
+//   the order they went (a request of the peer that waits for its answer when a
+//   newer one of its family comes is answered No first; a judge waiting for its
+//   echo answers No). Each side counts them, so an answer to a request voided here
+//   (by the game's end, or replaced) acts on nothing. The words stay as they were.
 //
 // Clocks run in milliseconds and show as "mm:ss" rounded up; a side's flag falls
 // one second after its display shows 00:00 (a 1-minute game lasts 61 s on the
@@ -288,6 +293,9 @@ private:
     bool RetrocesoPosible() const;
     Pregunta Preguntar(Asunto a);
     void FinIntercambio();
+    // A request of the peer that waits for an answer while a new one of the same
+    // family came: it is answered No first (new form), so that answers keep order.
+    void AnularPregunta(Decision& d, bool nuevo);
 
     // The link.
     bool enlazado_ = false;
@@ -329,7 +337,12 @@ private:
     std::optional<Propuesta> propuesta_;
     std::optional<Propuesta> aceptada_;  // a second's Yes to the judge's proposal in a game
     int carga_ = 0;                      // this side asked to send: 1 a game file, 2 a position
-    int cargaAceptada_ = 0;              // a second's Yes to the judge's exchange in a game
+    // New form: the peer answers each proposal, and each request for an exchange,
+    // once and in the order they went. The count of each names the pending one; an
+    // answer whose count is not it answers one that is void here.
+    long propuestasPedidas_ = 0, propuestasRespondidas_ = 0, propuestaNumero_ = 0;
+    long cargasPedidas_ = 0, cargasRespondidas_ = 0, cargaNumero_ = 0;
+    int cargaAceptada_ = 0;  // a second's Yes to the judge's exchange in a game
     std::optional<Pregunta> pregunta_;
     bool preguntaAnulada_ = false;
     bool preguntaEnPartida_ = false;

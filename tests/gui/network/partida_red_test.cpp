@@ -370,4 +370,96 @@ TEST(PartidaRed, TheOrdinaryEndsBookOneResultOnBothCopies) {
     }
 }
 
+// The asker's count of the peer's clock runs out while its take-back waits; the
+// peer agrees in its own last second. The take-back gives the move back to the
+// asker: the peer's fall counted there is void, and the asker may think on.
+TEST(PartidaRed, ATakeBackVoidsThePeersFallCountedHere) {
+    Par p(FormaPar::Nueva, 700);
+    p.Aplicar(0, p.c[0].m.ProponerNuevo({kBlancas, TipoRed::Puntuable, 2}, p.t));
+    p.Correr(1000);
+    p.Responder(1, true);
+    p.Correr(1000);
+    p.Mover(0);
+    p.Correr(1000);
+    p.Mover(1);
+    p.Aplicar(1, p.c[1].m.PedirRetroceso(p.t));
+    // White's clock reaches -0.5 s on copy 0 (-1.2 s as counted on copy 1).
+    while (p.c[0].m.RelojesEn(p.t).msBlancas > -500) p.Correr(10);
+    p.Responder(0, true);
+    p.Correr(70000);
+    EXPECT_TRUE(p.c[1].m.EnPartida()) << p.Texto();
+    EXPECT_FALSE(p.c[0].cerrarEnlace || p.c[1].cerrarEnlace) << p.Texto();
+}
+
+// The second asks for one exchange and, before the answer, for another; the answer
+// to the first crosses the second request (a Yes to the position that crosses a
+// request for a game file, a No that crosses a request of the same kind). The
+// asker acts only on the answer to the request it holds, and is left holding none.
+TEST(PartidaRed, AnAnswerToAReplacedExchangeRequestActsOnNothing) {
+    const struct {
+        int k;                  // the asker
+        bool primera, segunda;  // position (true) or game file; the second request
+        bool si;                // the first answer
+    } casos[] = {{1, true, false, true}, {1, true, true, false}, {0, true, true, true}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::to_string(caso.k) + " " + std::to_string(caso.segunda) + " " + std::to_string(caso.si));
+        const int k = caso.k;
+        Par p;
+        p.Puntuable();
+        p.Aplicar(k, p.c[k].m.PedirCarga(caso.primera, p.t));
+        p.Correr(100);
+        p.Aplicar(k, p.c[k].m.PedirCarga(caso.segunda, p.t));
+        p.Responder(1 - k, caso.si);
+        p.Correr(300);
+        if (p.c[1 - k].pregunta) p.Responder(1 - k, true);
+        p.Correr(2000);
+        // Each copy's side of the exchange fits the other's.
+        const int espera = p.c[1 - k].m.CargaEsperada();
+        const Carga esperada = espera == 2 ? Carga::AbrirLista : espera == 1 ? Carga::EnviarPartida : Carga::Ninguna;
+        EXPECT_EQ(p.c[k].carga, esperada) << p.Texto();
+        EXPECT_EQ(p.c[k].m.CargaPendiente(), 0) << p.Texto();
+        EXPECT_EQ(p.c[0].m.EnPartida(), p.c[1].m.EnPartida()) << p.Texto();
+        EXPECT_FALSE(p.c[1].m.Cerrada()) << p.Texto();
+    }
+}
+
+// A proposal of the second crosses the end of its game, or the judge's own
+// question: a No to the void question, or the judge's refusal, must not land on
+// the second's newer proposal, and the judge's Yes to that one starts the game on
+// both copies with one colour each.
+TEST(PartidaRed, AnAnswerToAVoidProposalActsOnNothing) {
+    Par p;
+    p.Puntuable();
+    p.Aplicar(1, p.c[1].m.ProponerNuevo({kBlancas, TipoRed::Amistosa, 0}, p.t));
+    p.Correr(200);
+    ASSERT_TRUE(p.c[0].pregunta);
+    // The game ends before the question is answered: the proposal is void on both.
+    p.Aplicar(0, p.c[0].m.Rendirse(p.t));
+    p.Correr(300);
+    p.Aplicar(1, p.c[1].m.ProponerNuevo({kNegras, TipoRed::Amistosa, 0}, p.t));
+    p.Responder(0, true);
+    p.Correr(300);
+    ASSERT_TRUE(p.c[0].pregunta) << p.Texto();
+    p.Responder(0, true);
+    p.Correr(300);
+    EXPECT_TRUE(p.c[0].m.EnPartida() && p.c[1].m.EnPartida()) << p.Texto();
+    EXPECT_EQ(p.c[1].m.MiColor(), kNegras) << p.Texto();
+    EXPECT_EQ(p.c[0].m.MiColor(), kBlancas) << p.Texto();
+}
+
+// The judge asks for an exchange while its proposal is out; the second agrees to
+// the proposal and refuses the exchange, and the refusal reaches the judge while it
+// waits for the echo of the old game's end: the judge holds no request after it.
+TEST(PartidaRed, ARefusalThatCrossesTheEndOfItsGameStillAnswersTheRequest) {
+    Par p;
+    p.Puntuable();
+    p.Aplicar(0, p.c[0].m.ProponerNuevo({kNegras, TipoRed::Puntuable, 1}, p.t));
+    p.Correr(100);
+    p.Aplicar(0, p.c[0].m.PedirCarga(true, p.t));
+    p.Responder(1, true);
+    p.Correr(1000);
+    EXPECT_EQ(p.c[0].m.MiColor(), kNegras) << p.Texto();
+    EXPECT_EQ(p.c[0].m.CargaPendiente(), 0) << p.Texto();
+}
+
 }  // namespace
