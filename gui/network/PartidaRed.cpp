@@ -576,6 +576,10 @@ Decision PartidaRed::Recibir(const std::string& m, std::int64_t ahora) {
     const bool respuestaNuevo = Es(m, "NuevoAceptado") || Es(m, "NuevoCancelado");
     const bool respuestaCarga =
         Es(m, "AbrirAceptado") || Es(m, "AbrirCancelado") || Es(m, "AbrirAceptadoEPD") || Es(m, "AbrirCanceladoEPD");
+    // An answer when every request made here is answered already answers nothing: it
+    // acts on nothing and is not counted, so the next answer still finds its request.
+    if (nueva && respuestaNuevo && propuestasRespondidas_ >= propuestasPedidas_) return d;
+    if (nueva && respuestaCarga && cargasRespondidas_ >= cargasPedidas_) return d;
     if (respuestaNuevo && ++propuestasRespondidas_ != propuestaNumero_ && nueva) return d;
     if (respuestaCarga && ++cargasRespondidas_ != cargaNumero_ && nueva) {
         // A second that said Yes closed its board and waits for the verdict: the
