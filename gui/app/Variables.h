@@ -28,7 +28,7 @@ extern std::vector<QString> DatosPartida;
 rules::Reglas& Reglas();
 
 // ---- Outgoing peer messages ---------------------------------------------------
-// The queue the board window's sender empties (EncolarMensaje in gui/network/Red.h
+// The queue the link's sender empties (EncolarMensaje in gui/network/Red.h
 // fills it, in the order of gui/network/Cola.h).
 extern std::array<QString, 41> ColaEnvio;  // slots 1 to 40
 extern long NumColaEnvio;

@@ -6,13 +6,13 @@
 #include "board/Sonidos.h"
 #include "board/Tavorin.h"
 #include "engines/Cpu.h"
-#include "network/Nuevo.h"
-#include "network/Ranking.h"
-#include "network/Red.h"
 #include "rules/textos.h"
 
 #include <QFrame>
 #include <QTimer>
+
+using tablero::Enlazadas;
+using tablero::Llamar;
 
 void SinPartida() {
     auto& g = Reglas();
@@ -22,7 +22,7 @@ void SinPartida() {
     g.Turno = turno::Nadie;
     // What this side asked the peer about the game is void with it (the network
     // game's rules void theirs, the proposal of a new game too, as they see the end).
-    red::PartidaTerminada();
+    Llamar(Enlazadas().partidaTerminada);
 }
 
 void ReinicioFinal() {
@@ -30,7 +30,7 @@ void ReinicioFinal() {
     const bool negras = g.NotacionNegras;
     const int numero = g.NumeroJugada;
     const bool a1 = g.TorreA1Movida, h1 = g.TorreH1Movida, a8 = g.TorreA8Movida, h8 = g.TorreH8Movida;
-    ::Nuevo().VariablesCero();
+    Llamar(Enlazadas().variablesCero);
     g.NotacionNegras = negras;
     g.NumeroJugada = numero;
     g.TorreA1Movida = a1;
@@ -47,14 +47,7 @@ void AnotarResultado(int ganador) {
 void FinJaqueMate() {
     auto& g = Reglas();
     const bool ganaBlancas = rules::EsBlanca(g.FichaOrigen);
-    if (g.Conectado && red::Partida().EnPartida()) {
-        // With the peer, the network game's rules book it (a judge decides it).
-        red::Ejecutar(red::Partida().FinTablero(ganaBlancas ? turno::Blancas : turno::Negras, red::Ahora()));
-    } else if (g.TipoPartida == tipo_partida::Tipo::Puntuable) {
-        const auto gana = puntuacion::Victoria, pierde = puntuacion::Derrota;
-        if (g.MiColor == color_local::Blancas) ::Ranking().SumaDePartidas(ganaBlancas ? gana : pierde);
-        if (g.MiColor == color_local::Negras) ::Ranking().SumaDePartidas(ganaBlancas ? pierde : gana);
-    }
+    Llamar(Enlazadas().anotarFin, ganaBlancas ? turno::Blancas : turno::Negras);
     SinPartida();
     ReproducirSonido(4);
     ::Tavorin().MovimientoAnulado();
@@ -65,10 +58,7 @@ void FinJaqueMate() {
 }
 
 void FinAhogado() {
-    if (Reglas().Conectado && red::Partida().EnPartida())
-        red::Ejecutar(red::Partida().FinTablero(turno::Nadie, red::Ahora()));
-    else if (Reglas().TipoPartida == tipo_partida::Tipo::Puntuable)
-        ::Ranking().SumaDePartidas(puntuacion::Tablas);
+    Llamar(Enlazadas().anotarFin, turno::Nadie);
     SinPartida();
     ::Tavorin().MovimientoAnulado();
     ReinicioFinal();
@@ -79,7 +69,7 @@ void ReiniciarPartida() {
     ::Jugadas().BorrarContenedor();
     Reglas().Turno = turno::Nadie;
     Reglas().TipoPartida = tipo_partida::Tipo::Ninguna;
-    ::Nuevo().NuevoAceptado();
+    Llamar(Enlazadas().nuevoAceptado);
     auto& t = ::Tavorin();
     t.OcultarMarcador();
     t.OcultarMarcos();

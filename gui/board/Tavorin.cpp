@@ -19,14 +19,6 @@
 #include "files/PgnMovimientos.h"
 #include "files/SetTableroF.h"
 #include "files/fEpd.h"
-#include "network/Campos.h"
-#include "network/Chat.h"
-#include "network/Conexion.h"
-#include "network/Ip.h"
-#include "network/Nuevo.h"
-#include "network/Ranking.h"
-#include "network/Red.h"
-#include "network/Reloj.h"
 #include "platform/Controles.h"
 #include "platform/Nombres.h"
 #include "platform/PictureBox.h"
@@ -59,43 +51,6 @@
 
 namespace {
 
-// Where a child window's place is kept: its keys of Default.ini, the size only for
-// the windows that the user sizes.
-struct Sitio {
-    Forma& (*ventana)();
-    ajustes::Clave top, left;
-    std::optional<ajustes::Clave> width, height;
-};
-
-using enum ajustes::Clave;
-const Sitio kSitios[] = {
-    {[]() -> Forma& { return ::Tavorin(); }, TableroTop, TableroLeft, {}, {}},
-    {[]() -> Forma& { return ::Chat(); }, ChatTop, ChatLeft, ChatWidth, ChatHeight},
-    {[]() -> Forma& { return ::Jugadas(); }, JugadasTop, JugadasLeft, JugadasWidth, JugadasHeight},
-    {[]() -> Forma& { return ::Reloj(); }, RelojTop, RelojLeft, {}, {}},
-    {[]() -> Forma& { return ::Ranking(); }, RankingTop, RankingLeft, {}, {}},
-    {[]() -> Forma& { return ::ListaPgn(); }, PgnTopInformacion, PgnLeftInformacion, {}, {}},
-    {[]() -> Forma& { return ::PgnMovimientos(); }, PgnTopJugadas, PgnLeftJugadas, {}, {}},
-    {[]() -> Forma& { return ::Cpu(); }, CpuTop, CpuLeft, {}, {}},
-    {[]() -> Forma& { return ::fEpd(); }, EpdTop, EpdLeft, {}, {}},
-};
-
-// The exit sequence stores each window's place as the window has it then.
-[[maybe_unused]] const bool kSitiosEnlazados = [] {
-    for (const Sitio& s : kSitios) {
-        auto ventana = s.ventana;
-        auto guardar = [ventana](double (Forma::*medida)() const) {
-            return ajustes::Enlace{{},
-                                   [ventana, medida] { return std::optional(ajustes::Numero((ventana().*medida)())); }};
-        };
-        ajustes::Enlazar(s.top, guardar(&Forma::Top));
-        ajustes::Enlazar(s.left, guardar(&Forma::Left));
-        if (s.width) ajustes::Enlazar(*s.width, guardar(&Forma::Width));
-        if (s.height) ajustes::Enlazar(*s.height, guardar(&Forma::Height));
-    }
-    return true;
-}();
-
 // What the options dialog changes on the board.
 [[maybe_unused]] const bool kOpcionesEnlazadas = [] {
     opciones::Enlaces& e = opciones::Enlazadas();
@@ -125,27 +80,6 @@ const Sitio kSitios[] = {
     };
     return true;
 }();
-
-// A child window's stored place (the shipped one for what is not a number), kept
-// within what the main window's area can show when it is as large as a screen: its
-// title bar reachable there, its size no larger.
-void Situar(const Sitio& s) {
-    Forma& f = s.ventana();
-    lugares::Lugar l{lugares::Leer(s.left), lugares::Leer(s.top), f.Width(), f.Height()};
-    const bool tamano = s.width && s.height;
-    if (tamano) {
-        l.width = lugares::Leer(*s.width);
-        l.height = lugares::Leer(*s.height);
-    }
-    QSize mayor;
-    for (QScreen* p : QGuiApplication::screens()) mayor = mayor.expandedTo(p->availableGeometry().size());
-    l = lugares::Ajustar(l, {QRect(QPoint(0, 0), mayor)}, {QSize(60, 40), 24});
-    f.setTop(l.top);
-    f.setLeft(l.left);
-    if (!tamano) return;
-    f.setWidth(l.width);
-    f.setHeight(l.height);
-}
 
 // The windows that stand beside the board, in the order in which they make room.
 const char* const kLaterales[] = {"Jugadas",  "Chat",           "Reloj",       "Ranking", "Cpu",
@@ -372,9 +306,6 @@ Tavorin::Tavorin() : Forma(Hija, "Tavorin") {
     Timer1 = new QTimer(this);
     Timer1->setInterval(30);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
-    Timer2 = new QTimer(this);
-    Timer2->setInterval(300);
-    CrearRed();
 
     for (int i = rules::PrimeraPieza; i <= rules::UltimaPieza; ++i) {
         OFichas[i] = QImage(QString(":/builtin/%1.png").arg(NombreFicha(i)));
@@ -420,8 +351,8 @@ void Tavorin::Form_Load() {
     LeerOpciones();
 
     splash.Progreso("Cargando idioma...");
-    ListarIdiomas([this] {
-        SituarVentanas();
+    ListarIdiomas([] {
+        ::Mdi().SituarVentanas();
         ::Mdi().Unload();
     });
     const QString idioma = ajustes::Leer(ajustes::Clave::Idioma);
@@ -437,11 +368,11 @@ void Tavorin::Form_Load() {
         opciones.ActualizarSkins();
         opciones.MarcarApariencia(AparienciaActual);
     }
-    ::Ranking().LeerPuntuacion();
+    tablero::Llamar(tablero::Enlazadas().leerPuntuacion);
     QScreen* pantalla = splash.screen() ? splash.screen() : QGuiApplication::primaryScreen();
     ComprobarColores(pantalla);
     ComprobarResolucion(pantalla);
-    if (NickLocal.isEmpty()) CambiarNick();
+    if (NickLocal.isEmpty()) tablero::Llamar(tablero::Enlazadas().pedirNick);
 
     splash.Progreso("Registrando extensión...");
     if (RegistroPendiente(ajustes::Clave::RegitTvp) == 0)
@@ -475,9 +406,9 @@ void Tavorin::Form_Load() {
     Marco(0, 0, 0, 0);
     AltoCasilla = RCuadro[1].width();
     AnchoCasilla = RCuadro[2].height();
-    SituarVentanas();
+    ::Mdi().SituarVentanas();
     for (int i = 1; i < int(ColaEnvio.size()); ++i) ColaEnvio[i].clear();
-    ::Reloj().Atenuar();
+    tablero::Llamar(tablero::Enlazadas().atenuarReloj);
     NumColaEnvio = 0;
     ::ListaPgn().AjustarCabecera();
 }
@@ -500,33 +431,6 @@ void Tavorin::LeerOpciones() {
     ajustes::Cargar();
     PintarVentana(0);
     ::FormLevel2().CargarLevel();
-}
-
-void Tavorin::SituarVentanas() {
-    for (const Sitio& s : kSitios) Situar(s);
-    ::Chat().ChatResice();
-    ::Jugadas().JugadasResice();
-    VentanasSituadas = true;
-}
-
-void Tavorin::OcultarVentanas() {
-    auto& m = ::Mdi();
-    using Lateral = forms::Mdi::Lateral;
-    if (!::ListaPgn().Visible()) {
-        ajustes::Escribir(ajustes::Clave::VerJugadas, ajustes::Marca(m.Muestra(Lateral::Jugadas)));
-        ajustes::Escribir(ajustes::Clave::VerChat, ajustes::Marca(m.Muestra(Lateral::Chat)));
-        ajustes::Escribir(ajustes::Clave::VerReloj, ajustes::Marca(m.Muestra(Lateral::Reloj)));
-        ajustes::Escribir(ajustes::Clave::VerElo, ajustes::Marca(m.Muestra(Lateral::Ranking)));
-    }
-    if (m.Muestra(Lateral::Jugadas)) ::Jugadas().Unload();
-    if (m.Muestra(Lateral::Chat)) ::Chat().Unload();
-    for (Forma* f : std::initializer_list<Forma*>{&::ColorRgb(), &::Conexion(), &::Ip(), &::Coronacion(), &::Nuevo(),
-                                                  &::Opciones()})
-        if (f->Visible()) f->Unload();
-    if (m.Muestra(Lateral::Reloj)) ::Reloj().Unload();
-    if (::Splash().Visible()) ::Splash().Unload();
-    if (m.Muestra(Lateral::Ranking)) ::Ranking().Unload();
-    if (::fEpd().Visible()) ::fEpd().Unload();
 }
 
 void Tavorin::ElegirApariencia(const QString& nombre) {
@@ -725,6 +629,8 @@ void Tavorin::Instantanea(int n) {
 }
 
 void Tavorin::GuardarTablero(int n) { CopiarTablero(BoardTemp[size_t(n)], PicBuffer); }
+
+void Tavorin::RecuperarTablero(int n) { CopiarTablero(PicBuffer, BoardTemp[size_t(n)]); }
 
 void Tavorin::VaciarCopia() {
     BoardTemp[1]->Imagen() = Fondo->Imagen().copy();
@@ -1220,8 +1126,8 @@ void Tavorin::CompletarMovimiento(bool porClic) {
     }
     if (g.Conectado) {
         g.Turno = turno::Nadie;
-        EncolarMensaje(tvp::TextoMovimiento(
-            {int(g.XOrigen), int(g.YOrigen), int(g.XDestino), int(g.YDestino), int(g.PiezaCoronacion)}));
+        tablero::Llamar(tablero::Enlazadas().jugadaLocal, int(g.XOrigen), int(g.YOrigen), int(g.XDestino),
+                        int(g.YDestino), int(g.PiezaCoronacion));
     }
     if (!porClic && ArrastreCancelado) {
         ArrastreCancelado = false;
@@ -1395,6 +1301,16 @@ bool Tavorin::Form_QueryUnload() { return true; }
 
 }  // namespace forms
 
+namespace tablero {
+
+Enlaces& Enlazadas() {
+    // Function-local: network play binds itself during static initialisation.
+    static Enlaces e;
+    return e;
+}
+
+}  // namespace tablero
+
 forms::Tavorin& Tavorin() {
     static forms::Tavorin* f = nullptr;
     return InstanciaForma(f);
@@ -1421,7 +1337,7 @@ void FilasVersion(idioma::Filas& f) {
         [](const QString& version) {
             if (version == kVersionPrograma) return;
             MostrarMensaje("Tavorin", "Versión del idioma incorrecto.", MB_ICONINFORMATION);
-            ::Tavorin().SituarVentanas();
+            ::Mdi().SituarVentanas();
             Terminar(1);
         },
         [] { return QStringList{}; });

@@ -10,10 +10,11 @@
 #include <QImage>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 
-class ConectorTcp;
 class PictureBox;
 class QMimeData;
 class QFrame;
@@ -37,12 +38,9 @@ public:
     // The board window is never unloaded (the exit ends the program with it).
     bool Form_QueryUnload() override;
 
-    // Options, language, skin and the other windows.
+    // Options, language and skin.
     void LeerOpciones();
-    void SituarVentanas();
-    void OcultarVentanas();
     void ElegirApariencia(const QString& nombre);
-    void CambiarNick();
 
     // Pictures: the working set (R...), the skin loaded from a folder (S...) and the
     // built-in skin (O..., OCB, OCN).
@@ -51,47 +49,6 @@ public:
     void CopiarApariencia();
     // Start position into the board.
     void PonerFichas();
-
-    // ---- Network play (its members are defined in gui/network/).
-    // Makes the two sockets and the timers of network play (from the constructor).
-    void CrearRed();
-    // Ends the connection with the peer (client: "Close" queued; server: closed).
-    void Desconectar();
-    // Connects out to `ip` as client; false (the socket closed again) when the
-    // connection cannot even be tried.
-    bool ConectarCliente(const QString& ip);
-    // Listens as server; false when the port cannot be had.
-    bool Escuchar();
-    void CerrarCliente();
-    void CerrarServidor();
-    // The outgoing queue's sender runs (one already running keeps its pace).
-    void ArrancarEmisor();
-    // The sockets' events.
-    void WCli_Connect();
-    void WSer_ConnectionRequest(long peticion);
-    void WCli_DataArrival(long bytes);
-    void WSer_DataArrival(long bytes);
-    void WCli_SendComplete();
-    void WSer_SendComplete();
-    void WCli_Error(int numero, const QString& descripcion);
-    void WSer_Error(int numero, const QString& descripcion);
-    void WCli_Close();
-    void WSer_Close();
-    // A connection made, failed or closed.
-    void AlConectar();
-    void ErrorConexion(const QString& descripcion);
-    void ConexionCerrada();
-    // The outgoing queue: one message a tick, the next only once the last is sent.
-    void Timer2_Timer();
-    void OrdenarCola();
-    void EnviarPorSocket(const QString& texto);
-    void EnvioCompleto();
-    void Ping_Timer();
-    void TimerR_Timer();
-    // The ranking of a new link has yet to be queued.
-    bool RankingPendiente() const;
-    // The receive dispatcher: acts on the message in DatosRecibidos.
-    void ProcesarDatos();
 
     // ---- Game files (their members are defined in gui/files/).
     // Opens an own game file on the board and replays it.
@@ -197,6 +154,8 @@ public:
     // 1), or drawn over it (CopiarTablero).
     void Instantanea(int n);
     void GuardarTablero(int n);
+    // The board picture drawn back from snapshot n (over it, CopiarTablero).
+    void RecuperarTablero(int n);
     // Snapshot 1 holds the empty board.
     void VaciarCopia();
     // Every piece over the empty board: painted in snapshot 1 and copied onto the
@@ -224,12 +183,7 @@ public:
     std::array<QFrame*, 2> Shape1{};
     std::array<QLabel*, 8> Letras{};
     std::array<QLabel*, 8> Numeros{};
-    QTimer* Timer1;               // deferred resize, 30 ms, off until an option change starts it
-    QTimer* Timer2;               // outgoing message queue, 300 ms
-    QTimer* Ping;                 // ping: 60 s on the server side, 65 s on the client side
-    QTimer* TimerR;               // the ranking, 2.5 s after a connection, once
-    ConectorTcp* WSer = nullptr;  // server socket
-    ConectorTcp* WCli = nullptr;  // client socket
+    QTimer* Timer1;  // deferred resize, 30 ms, off until an option change starts it
 
     std::array<QImage, 13> RFichas, RMascara, SFichas, SMascara, OFichas, OMascara;
     std::array<QImage, 3> RCuadro, SCuadro;
@@ -290,3 +244,37 @@ void PintarBordeTablero();
 
 // The board size of the options dialog, always within 30..100.
 int TamanoTablero();
+
+namespace tablero {
+
+// What the board and its game's end ask of network play: the network side binds
+// them once, from its own files; a part left unbound does nothing.
+struct Enlaces {
+    // Start-up: the ranking read from its file; the local nick asked for (while
+    // there is none); the clock window dimmed.
+    std::function<void()> leerPuntuacion;
+    std::function<void()> pedirNick;
+    std::function<void()> atenuarReloj;
+    // A local move, made on the board while connected, for the peer: board squares
+    // and the promotion's piece code (0 for none).
+    std::function<void(int x1, int y1, int x2, int y2, int pieza)> jugadaLocal;
+    // A game ended on the board by rule (mate, stalemate), `ganador` the side that
+    // won or turno::Nadie: booked through the network game's rules while they hold a
+    // game with the peer, else into the ranking when the game was rated.
+    std::function<void(int ganador)> anotarFin;
+    // The game on the board ended or was replaced: what this side asked the peer
+    // about it is void.
+    std::function<void()> partidaTerminada;
+    // The new-game window's resets: the game state zeroed; a whole new game.
+    std::function<void()> variablesCero;
+    std::function<void()> nuevoAceptado;
+};
+Enlaces& Enlazadas();
+
+// Calls a part; one left unbound does nothing.
+template <class... A>
+void Llamar(const std::function<void(A...)>& parte, std::type_identity_t<A>... a) {
+    if (parte) parte(a...);
+}
+
+}  // namespace tablero

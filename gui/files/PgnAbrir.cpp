@@ -117,7 +117,7 @@ void AbrirPgn(const QString& ruta) {
     auto& l = ::ListaPgn();
     auto& t = ::Tavorin();
     t.OcultarMarcos();
-    t.OcultarVentanas();
+    ::Mdi().OcultarVentanas();
     if (l.AutoPlayActivo()) l.Command1_Click(5);
     PgnIndexado = false;
     GuardandoPgn = false;

@@ -1,5 +1,7 @@
 #include "network/Chat.h"
 
+#include "app/Ajustes.h"
+#include "app/ApiFunciones.h"
 #include "app/CMensaje.h"
 #include "app/Graficos.h"
 #include "app/Idioma.h"
@@ -150,3 +152,27 @@ const idioma::Registro registroIdioma(idioma::Tramo::Chat, FilasChat);
 const pintura::Registro registroPintura(pintura::Orden::Chat, {3, []() -> Forma& { return ::Chat(); }});
 
 }  // namespace
+
+void CambiarNick() {
+    QString nick;
+    for (;;) {
+        nick = PedirTexto(TextosIdioma[texto::PedirNick], TextosIdioma[texto::Nick]).trimmed();
+        if (nick.size() > 9) {
+            MostrarMensaje("Tavorin", MensajeNumero(texto::NickLargo), MB_ICONINFORMATION);
+            continue;
+        }
+        if (nick.isEmpty() && NickLocal.isEmpty()) {
+            MostrarMensaje("Tavorin", MensajeNumero(texto::FaltaNick), MB_ICONINFORMATION);
+            continue;
+        }
+        break;
+    }
+    if (nick.isEmpty()) return;
+    const QString aviso = "*** " + NickLocal + " " + TextosIdioma[texto::AhoraSeLlama] + " " + nick;
+    if (!NickLocal.isEmpty()) ::Chat().Anadir(aviso);
+    ::Chat().setCaption(LeerIni(FicheroIdioma, "Chat", "Titulo") + " - " + nick);
+    if (Reglas().Conectado) EncolarMensaje(tvp::TextoChat(aviso));
+    NickLocal = nick;
+    // Kept at once: a program that ends without its exit sequence does not ask again.
+    ajustes::Escribir(ajustes::Clave::Nick, nick);
+}

@@ -43,3 +43,8 @@ protected:
 }  // namespace forms
 
 forms::Chat& Chat();
+
+// Asks for the local nick until it is one of 1 to 9 characters (or empty, keeping a
+// nick already set); a new nick is told in the chat and to the peer, and kept in
+// Default.ini at once.
+void CambiarNick();

@@ -4,7 +4,7 @@
 #include "app/Graficos.h"
 #include "app/Idioma.h"
 #include "app/Variables.h"
-#include "board/Tavorin.h"
+#include "network/Enlace.h"
 #include "platform/ConectorTcp.h"
 #include "platform/Controles.h"
 #include "rules/textos.h"
@@ -112,7 +112,7 @@ void Conexion::Esperando(QLabel* etiqueta) {
 }
 
 void Conexion::Command1_Click() {
-    auto& t = ::Tavorin();
+    auto& t = ::Enlace();
     if (Option1->isChecked()) {
         if (Ip->text().isEmpty()) {
             MostrarMensaje("Tavorin", MensajeNumero(texto::FaltaDireccion), MB_ICONSTOP);
@@ -135,7 +135,7 @@ void Conexion::Command1_Click() {
 }
 
 void Conexion::Command2_Click() {
-    auto& t = ::Tavorin();
+    auto& t = ::Enlace();
     if (Option1->isChecked()) t.CerrarCliente();
     if (Option2->isChecked()) t.CerrarServidor();
     Animacion();
@@ -181,7 +181,7 @@ forms::Conexion& Conexion() {
 }
 
 void CerrarConexionesPendientes() {
-    auto& t = ::Tavorin();
+    auto& t = ::Enlace();
     t.CerrarCliente();
     t.CerrarServidor();
 }

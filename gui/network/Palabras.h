@@ -1,6 +1,6 @@
 // The words of the peer protocol. Every message begins with one of them: the senders
 // build their messages from these names, the splitter (Troceador) and the dispatcher
-// (TavorinDespacho.cpp) read them by the same names, and the outgoing queue (Cola)
+// (Despacho.cpp) read them by the same names, and the outgoing queue (Cola)
 // takes each message's rank from the table below. A word written wrong breaks every
 // path at once, never one alone.
 #pragma once

@@ -1,4 +1,4 @@
-// The state of the link with the peer that the board window's network part keeps
+// The state of the link with the peer that red::Enlace (network/Enlace.h) keeps
 // between events: which socket carries the link, the message in flight, the ping,
 // the requests this side made and waits on, the file exchange under way, and the
 // messages that arrived and wait for the dispatcher.
@@ -17,7 +17,6 @@
 #include <optional>
 
 class ConectorTcp;
-class QTimer;
 
 namespace red {
 
@@ -78,11 +77,6 @@ struct Estado {
     // The link ended while messages waited: it is closed once they are read.
     enum class Fin { Ninguno, Cliente, Servidor, Error } fin = Fin::Ninguno;
     QString descripcionFin;
-
-    QTimer* TimerCorte = nullptr;   // a cut message waits this long for its rest
-    QTimer* TimerCierre = nullptr;  // a client's "Close" unanswered
-    QTimer* TimerEnvio = nullptr;   // a send that does not complete
-    QTimer* TimerPlazos = nullptr;  // the waits above that run on the clock source
 };
 
 Estado& Red();
@@ -103,7 +97,7 @@ void PartidaTerminada();
 PartidaRed& Partida();
 std::int64_t Ahora();
 // Carries out on the board, the clocks, the ranking and the boxes what the rules
-// decided (TavorinDespacho.cpp).
+// decided (Despacho.cpp).
 void Ejecutar(const Decision& d);
 // A game the board has and the rules do not know (a game file or a position taken
 // by agreement) is told to them; one the board no longer has ends there unbooked.
@@ -130,7 +124,7 @@ void CierrePedido();
 // "Pong" from the peer: the round trip in the board window's caption.
 void ResultadoPing();
 // A message of the peer that breaks the protocol: "Error interno." and the main
-// window's disconnect command (TavorinDespacho.cpp).
+// window's disconnect command (Despacho.cpp).
 void JugadaIlegal();
 
 // Small steps both the link and the dispatcher take.
@@ -155,6 +149,6 @@ extern std::function<void(const QByteArray&)> Despachado;
 }  // namespace red
 
 // Queues one message for the peer while connected (ColaEnvio, in the order and
-// within the limits of gui/network/Cola.h) and starts the board window's sender;
+// within the limits of gui/network/Cola.h) and starts the link's sender;
 // does nothing without a connection.
 void EncolarMensaje(const QString& texto);

@@ -1,7 +1,7 @@
 // The TCP socket control of network play: one object is either a server that listens
 // on a port and takes one peer, or a client that connects out from a port of its own.
-// Its operations and events are those the board window's two sockets (WSer, WCli)
-// were written against:
+// Its operations and events are those the link's two sockets (red::Enlace's WSer and
+// WCli) were written against:
 //
 // - a peer that closes the link raises EventoClose, never EventoError;
 // - closing the socket here (Close) raises nothing;

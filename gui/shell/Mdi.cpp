@@ -7,6 +7,7 @@
 #include "app/Idioma.h"
 #include "app/Opciones.h"
 #include "app/Variables.h"
+#include "board/Coronacion.h"
 #include "board/FinPartida.h"
 #include "board/Jugadas.h"
 #include "board/Tavorin.h"
@@ -17,9 +18,11 @@
 #include "files/fEpd.h"
 #include "network/Chat.h"
 #include "network/Conexion.h"
+#include "network/Ip.h"
 #include "network/Nuevo.h"
 #include "network/Ranking.h"
 #include "network/Reloj.h"
+#include "platform/ConectorTcp.h"
 #include "platform/Controles.h"
 #include "platform/Escritorio.h"
 #include "platform/Forma.h"
@@ -164,6 +167,7 @@ namespace forms {
 
 Mdi::Mdi() {
     setObjectName("Mdi");
+    DireccionLocal = [] { return ConectorTcp::LocalIP(); };
     Area = new QMdiArea;
     Area->setObjectName("Area");
     // A child window larger than the area, or placed past it, is reached by scrolling.
@@ -384,6 +388,68 @@ void Mdi::MDIForm_Load() {
 
 // ---- Placement ------------------------------------------------------------------
 
+namespace {
+
+// Where a child window's place is kept: its keys of Default.ini, the size only for
+// the windows that the user sizes.
+struct Sitio {
+    Forma& (*ventana)();
+    ajustes::Clave top, left;
+    std::optional<ajustes::Clave> width, height;
+};
+
+using enum ajustes::Clave;
+const Sitio kSitios[] = {
+    {[]() -> Forma& { return ::Tavorin(); }, TableroTop, TableroLeft, {}, {}},
+    {[]() -> Forma& { return ::Chat(); }, ChatTop, ChatLeft, ChatWidth, ChatHeight},
+    {[]() -> Forma& { return ::Jugadas(); }, JugadasTop, JugadasLeft, JugadasWidth, JugadasHeight},
+    {[]() -> Forma& { return ::Reloj(); }, RelojTop, RelojLeft, {}, {}},
+    {[]() -> Forma& { return ::Ranking(); }, RankingTop, RankingLeft, {}, {}},
+    {[]() -> Forma& { return ::ListaPgn(); }, PgnTopInformacion, PgnLeftInformacion, {}, {}},
+    {[]() -> Forma& { return ::PgnMovimientos(); }, PgnTopJugadas, PgnLeftJugadas, {}, {}},
+    {[]() -> Forma& { return ::Cpu(); }, CpuTop, CpuLeft, {}, {}},
+    {[]() -> Forma& { return ::fEpd(); }, EpdTop, EpdLeft, {}, {}},
+};
+
+// The exit sequence stores each window's place as the window has it then.
+[[maybe_unused]] const bool kSitiosEnlazados = [] {
+    for (const Sitio& s : kSitios) {
+        auto ventana = s.ventana;
+        auto guardar = [ventana](double (Forma::*medida)() const) {
+            return ajustes::Enlace{{},
+                                   [ventana, medida] { return std::optional(ajustes::Numero((ventana().*medida)())); }};
+        };
+        ajustes::Enlazar(s.top, guardar(&Forma::Top));
+        ajustes::Enlazar(s.left, guardar(&Forma::Left));
+        if (s.width) ajustes::Enlazar(*s.width, guardar(&Forma::Width));
+        if (s.height) ajustes::Enlazar(*s.height, guardar(&Forma::Height));
+    }
+    return true;
+}();
+
+// A child window's stored place (the shipped one for what is not a number), kept
+// within what the main window's area can show when it is as large as a screen: its
+// title bar reachable there, its size no larger.
+void SituarHija(const Sitio& s) {
+    Forma& f = s.ventana();
+    lugares::Lugar l{lugares::Leer(s.left), lugares::Leer(s.top), f.Width(), f.Height()};
+    const bool tamano = s.width && s.height;
+    if (tamano) {
+        l.width = lugares::Leer(*s.width);
+        l.height = lugares::Leer(*s.height);
+    }
+    QSize mayor;
+    for (QScreen* p : QGuiApplication::screens()) mayor = mayor.expandedTo(p->availableGeometry().size());
+    l = lugares::Ajustar(l, {QRect(QPoint(0, 0), mayor)}, {QSize(60, 40), 24});
+    f.setTop(l.top);
+    f.setLeft(l.left);
+    if (!tamano) return;
+    f.setWidth(l.width);
+    f.setHeight(l.height);
+}
+
+}  // namespace
+
 QMargins Mdi::Borde() const {
     const QRect f = frameGeometry(), g = geometry();
     return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
@@ -405,6 +471,31 @@ void Mdi::SituarDesdeIni() {
     std::vector<QRect> pantallas;
     for (QScreen* p : QGuiApplication::screens()) pantallas.push_back(p->availableGeometry());
     Situar(lugares::Ajustar(guardado, pantallas, {QSize(7800 / TwipsPorPixel, 1500 / TwipsPorPixel), kAltoTitulo}));
+}
+
+void Mdi::SituarVentanas() {
+    for (const Sitio& s : kSitios) SituarHija(s);
+    ::Chat().ChatResice();
+    ::Jugadas().JugadasResice();
+    VentanasSituadas = true;
+}
+
+void Mdi::OcultarVentanas() {
+    if (!::ListaPgn().Visible()) {
+        ajustes::Escribir(ajustes::Clave::VerJugadas, ajustes::Marca(Muestra(Lateral::Jugadas)));
+        ajustes::Escribir(ajustes::Clave::VerChat, ajustes::Marca(Muestra(Lateral::Chat)));
+        ajustes::Escribir(ajustes::Clave::VerReloj, ajustes::Marca(Muestra(Lateral::Reloj)));
+        ajustes::Escribir(ajustes::Clave::VerElo, ajustes::Marca(Muestra(Lateral::Ranking)));
+    }
+    if (Muestra(Lateral::Jugadas)) ::Jugadas().Unload();
+    if (Muestra(Lateral::Chat)) ::Chat().Unload();
+    for (Forma* f : std::initializer_list<Forma*>{&::ColorRgb(), &::Conexion(), &::Ip(), &::Coronacion(), &::Nuevo(),
+                                                  &::Opciones()})
+        if (f->Visible()) f->Unload();
+    if (Muestra(Lateral::Reloj)) ::Reloj().Unload();
+    if (::Splash().Visible()) ::Splash().Unload();
+    if (Muestra(Lateral::Ranking)) ::Ranking().Unload();
+    if (::fEpd().Visible()) ::fEpd().Unload();
 }
 
 void Mdi::CorregirBorde() {
@@ -715,7 +806,7 @@ void Mdi::mnuNuevaPartida_Click() {
     if (cpu.Visible()) return;
     if (g.Turno != turno::Nadie) ReiniciarPartida();
     if (g.TipoPartida != tipo_partida::Tipo::Ninguna) ReiniciarPartida();
-    ::Tavorin().OcultarVentanas();
+    OcultarVentanas();
     mnuMovimientos_Click();
     cpu.Show();
     cpu.VariableCPUCero();

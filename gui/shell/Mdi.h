@@ -54,6 +54,13 @@ public:
     void Situar(const lugares::Lugar& lugar);
     // Places the window from section Mdi of Default.ini, brought onto the screen.
     void SituarDesdeIni();
+    // The child windows (the board, chat, move list, clocks, ranking, the PGN and
+    // engine windows, the EPD list) at their places stored in Default.ini, brought
+    // within what the area can show.
+    void SituarVentanas();
+    // The exit's hiding of the windows: which side windows show is kept (unless the
+    // PGN browser is open), and every window that shows is unloaded.
+    void OcultarVentanas();
     double Left() const;
     double Top() const;
     double Width() const;

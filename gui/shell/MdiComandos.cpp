@@ -15,7 +15,9 @@
 #include "files/ListaPgn.h"
 #include "files/SetTableroF.h"
 #include "files/fEpd.h"
+#include "network/Chat.h"
 #include "network/Conexion.h"
+#include "network/Enlace.h"
 #include "network/Ip.h"
 #include "network/Nuevo.h"
 #include "network/Palabras.h"
@@ -367,10 +369,10 @@ void Mdi::mnuDesconectar_Click() {
     }
     if (g.TipoPartida == tipo_partida::Tipo::Puntuable && !Pregunta(MensajeNumero(texto::DesconectarPuntuada), true))
         return;
-    ::Tavorin().Desconectar();
+    ::Enlace().Desconectar();
 }
 
-void Mdi::mnuCambiarNick_Click() { ::Tavorin().CambiarNick(); }
+void Mdi::mnuCambiarNick_Click() { ::CambiarNick(); }
 
 void Mdi::mnuActualizar_Click() { ::Splash().Actualizar(); }
 

@@ -5,6 +5,7 @@
 #include "board/Geometria.h"
 #include "board/Tavorin.h"
 #include "network/Chat.h"
+#include "network/Enlace.h"
 #include "network/Ranking.h"
 #include "network/Red.h"
 #include "network/Reloj.h"
@@ -445,7 +446,7 @@ QString EstadoPrueba() {
     poner("FicheroPendiente", FicheroPendiente);
     poner("PartidaDeFichero", PartidaDeFichero ? "1" : "0");
     poner("Cola", QString::number(NumColaEnvio));
-    poner("RankingPendiente", ::Tavorin().RankingPendiente() ? "1" : "0");
+    poner("RankingPendiente", ::Enlace().RankingPendiente() ? "1" : "0");
     poner("SalirPendiente", SalirPendiente ? "1" : "0");
     QStringList ventanas;
     for (QWidget* w : QApplication::allWidgets())

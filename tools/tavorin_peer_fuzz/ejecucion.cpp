@@ -10,6 +10,7 @@
 #include "files/fEpd.h"
 #include "network/Chat.h"
 #include "network/Cola.h"
+#include "network/Enlace.h"
 #include "network/Nuevo.h"
 #include "network/Puntuacion.h"
 #include "network/Ranking.h"
@@ -215,7 +216,7 @@ void Banco::Enlazar() {
     auto& g = Reglas();
     auto& r = red::Red();
     auto& t = ::Tavorin();
-    if (g.Conectado) t.ConexionCerrada();
+    if (g.Conectado) ::Enlace().ConexionCerrada();
     t.SendTvp->stop();
     t.TimerRetrasoTVP->stop();
     if (::fEpd().Visible()) ::fEpd().Unload();
@@ -231,8 +232,8 @@ void Banco::Enlazar() {
     r.ConexionServidor = true;
     r.ConexionCliente = false;
     g.Conectado = true;
-    t.AlConectar();
-    t.Timer2->stop();
+    ::Enlace().AlConectar();
+    ::Enlace().Timer2->stop();
     d_->corriente = d_->empezada = d_->posicion = d_->acordada = false;
     d_->antes = Tomar();
 }
@@ -240,13 +241,13 @@ void Banco::Enlazar() {
 // The message loop runs until the dispatcher has read what waits for it.
 void Banco::Bombear() {
     auto& r = red::Red();
-    auto& t = ::Tavorin();
+    auto& e = ::Enlace();
     for (int i = 0; i < 20000; ++i) {
         ++g_latido;
         QCoreApplication::processEvents();
         // The fuzzer's sender: a send completes at once, and sends go as the run says.
-        t.Timer2->stop();
-        if (r.EnviandoMensaje) t.EnvioCompleto();
+        e.Timer2->stop();
+        if (r.EnviandoMensaje) e.EnvioCompleto();
         if ((r.recibidos.empty() || !Reglas().Conectado) && !r.despachoPedido && !r.despachando) return;
     }
     Hallar("stops answering",
@@ -289,7 +290,6 @@ bool Banco::JugadaLegal(int lado, bool promociones, int& x1, int& y1, int& x2, i
 void Banco::Dar(const Paso& p) {
     using T = Paso::Tipo;
     auto& g = Reglas();
-    auto& t = ::Tavorin();
     auto& m = ::Mdi();
     d_->durante = p.durante.empty() ? nullptr : &p.durante;
     d_->cambioDurante = false;
@@ -380,11 +380,11 @@ void Banco::Dar(const Paso& p) {
             break;
         case T::Enviar:
             for (int i = 0; i < p.a && g.Conectado && NumColaEnvio > 0; ++i) {
-                if (red::Red().EnviandoMensaje) t.EnvioCompleto();
-                t.Timer2_Timer();
-                t.EnvioCompleto();
+                if (red::Red().EnviandoMensaje) ::Enlace().EnvioCompleto();
+                ::Enlace().Timer2_Timer();
+                ::Enlace().EnvioCompleto();
             }
-            t.Timer2->stop();
+            ::Enlace().Timer2->stop();
             break;
         case T::Desconectar: m.mnuDesconectar_Click(); break;
     }

@@ -4,6 +4,7 @@
 #include "app/Variables.h"
 #include "board/Tavorin.h"
 #include "files/SetTableroF.h"
+#include "network/Enlace.h"
 #include "platform/PictureBox.h"
 #include "shell/Mdi.h"
 
@@ -121,8 +122,8 @@ TEST_F(Entrada, ConnectedMovesGoToThePeerNamingBoardSquares) {
     EXPECT_EQ(Reglas().Turno, 0);
     ASSERT_EQ(NumColaEnvio, 1);
     EXPECT_EQ(ColaEnvio[1], "Movimiento 52540");
-    EXPECT_TRUE(Tavorin().Timer2->isActive());
-    Tavorin().Timer2->stop();
+    EXPECT_TRUE(Enlace().Timer2->isActive());
+    Enlace().Timer2->stop();
     // The peer's turn: the board takes nothing.
     Arrastrar("e7", "e5");
     EXPECT_EQ(Pieza("e7"), 7);

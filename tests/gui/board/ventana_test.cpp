@@ -155,7 +155,7 @@ bool HayHueco(const QRect& ventana) {
 void LugaresGuardados() {
     for (Forma* f : Laterales()) f->Hide();
     Tamano(40);
-    Tavorin().SituarVentanas();
+    Mdi().SituarVentanas();
 }
 
 constexpr int kTamanos[] = {30, 40, 48, 56, 64, 72, 80, 90, 100};

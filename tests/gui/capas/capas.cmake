@@ -1,14 +1,16 @@
 # The layers of gui/: platform/ and rules/ are the ground, app/ stands on them, the
 # windows (board, network, files, shell, engines) on app/. An include that runs back
 # up (platform/ or rules/ into app/ or a window folder, app/ into a window folder)
-# fails.
+# fails, and so does one of network play's from the board: network/ stands on the
+# board, which reaches it through the hooks the link binds.
 #   cmake -DGUI=<gui folder> -P capas.cmake
 get_filename_component(GUI "${GUI}" ABSOLUTE)
 set(ventanas "board|network|files|shell|engines")
-set(capas platform rules app)
+set(capas platform rules app board)
 set(prohibidas_platform "app|${ventanas}")
 set(prohibidas_rules "app|${ventanas}")
 set(prohibidas_app "${ventanas}")
+set(prohibidas_board "network")
 
 set(fallos "")
 foreach(capa ${capas})

@@ -9,6 +9,7 @@
 #include "files/ListaPgn.h"
 #include "files/PgnMovimientos.h"
 #include "juego.h"
+#include "network/Enlace.h"
 #include "network/Nuevo.h"
 #include "network/Red.h"
 #include "platform/Controles.h"
@@ -179,7 +180,7 @@ TEST_F(Guardar, TheResultStartsAtTheEndOfTheGameOnTheBoard) {
 TEST_F(Guardar, TheTagsOfAGameWithThePeerCarryBothNicks) {
     auto llega = [](const QString& mensaje) {
         red::Red().DatosRecibidos = mensaje;
-        Tavorin().ProcesarDatos();
+        Enlace().ProcesarDatos();
     };
     auto& g = Reglas();
     g.Conectado = true;

@@ -10,6 +10,7 @@
 #include "files/TvpTexto.h"
 #include "juego.h"
 #include "muestra.h"
+#include "network/Enlace.h"
 #include "network/Nuevo.h"
 #include "network/Reloj.h"
 #include "platform/PictureBox.h"
@@ -199,14 +200,14 @@ TEST_F(Ficheros, ConnectedReplayStreamsTheGameAndWaitsForEachBox) {
     emisor.start(5);
     // This test's sender takes every message: the board's own is held still, however
     // slow the machine.
-    const int tick = Tavorin().Timer2->interval();
-    Tavorin().Timer2->setInterval(24 * 3600 * 1000);
+    const int tick = Enlace().Timer2->interval();
+    Enlace().Timer2->setInterval(24 * 3600 * 1000);
     // As the peer's Yes to the file starts it.
     Tavorin().AbrirTvp(e->Ruta("r.tvp"));
     Esperar([] { return !PartidaDeFichero && !Reproduciendo(); });
     Esperar([] { return NumColaEnvio == 0; });
     ResponderTexto = responder;
-    Tavorin().Timer2->setInterval(tick);
+    Enlace().Timer2->setInterval(tick);
     EXPECT_EQ(enviados, (QStringList{"TVP Iniciar", "TVP TB 0431", "TVP TN 0500", "TVP T R", "TVP M 5254", "TVP M 5755",
                                      "TVP M 7163", "TVP T N", "TVP T 2", "TVP Terminado"}));
     EXPECT_EQ(activos, std::vector<bool>{false});

@@ -11,6 +11,7 @@
 #include "files/ListaPgn.h"
 #include "network/Chat.h"
 #include "network/Cola.h"
+#include "network/Enlace.h"
 #include "network/Nuevo.h"
 #include "network/Puntuacion.h"
 #include "network/Ranking.h"
@@ -397,7 +398,7 @@ TEST_F(Despacho, AQuestionAnsweredAfterTheLinkClosedChangesNothing) {
     const std::string tablero = Tablero();
     // The link goes while the box is open; the answer is Yes.
     ResponderMensaje = [](const CMensaje&) {
-        Tavorin().ConexionCerrada();
+        Enlace().ConexionCerrada();
         return IDYES;
     };
     for (const char* m : {"Retroceso", "OfrecerTablas", "NuevoJuego 1 R 5", "AbrirPartida"}) {
@@ -543,7 +544,7 @@ TEST_F(Despacho, AListOfPositionsReadBeforeTheLinkIsClosedByIt) {
     ASSERT_TRUE(fEpd().Visible());
     ASSERT_TRUE(PartidaDeFichero);
     Reglas().Conectado = true;
-    Tavorin().AlConectar();
+    Enlace().AlConectar();
     EXPECT_FALSE(fEpd().Visible());
     EXPECT_FALSE(PartidaDeFichero);
     EXPECT_EQ(Pieza("e2"), 1);

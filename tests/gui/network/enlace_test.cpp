@@ -6,6 +6,7 @@
 #include "app/Variables.h"
 #include "board/Tavorin.h"
 #include "network/Chat.h"
+#include "network/Enlace.h"
 #include "network/Red.h"
 #include "network/Reloj.h"
 #include "network/Troceador.h"
@@ -35,13 +36,13 @@ protected:
         FicheroIdioma = e->Ruta("Español.lng");
     }
     void TearDown() override {
-        if (Reglas().Conectado) Tavorin().Desconectar();
-        Tavorin().WSer->Close();
-        Tavorin().WCli->Close();
+        if (Reglas().Conectado) ::Enlace().Desconectar();
+        ::Enlace().WSer->Close();
+        ::Enlace().WCli->Close();
         Reglas().Conectado = false;
         red::Olvidar();
         red::Red().ConexionServidor = red::Red().ConexionCliente = false;
-        for (QTimer* t : {Tavorin().Timer2, Tavorin().Ping, Tavorin().TimerR}) t->stop();
+        for (QTimer* t : {::Enlace().Timer2, ::Enlace().Ping, ::Enlace().TimerR}) t->stop();
         ::Reloj().Parar();
         red::EnPrimerPlano = nullptr;
         sonido::Reproductor = nullptr;
@@ -54,8 +55,8 @@ protected:
         libre.listen(QHostAddress::LocalHost, 0);
         const quint16 puerto = libre.serverPort();
         libre.close();
-        ASSERT_TRUE(Tavorin().WSer->Bind(puerto));
-        ASSERT_TRUE(Tavorin().WSer->Listen());
+        ASSERT_TRUE(::Enlace().WSer->Bind(puerto));
+        ASSERT_TRUE(::Enlace().WSer->Listen());
         par.connectToHost("127.0.0.1", puerto);
         ASSERT_TRUE(Esperar([] { return Reglas().Conectado; }));
     }
@@ -104,7 +105,7 @@ TEST_F(Enlace, ThePeerIsGreetedToldTheVersionAndLaterTheRanking) {
     const qint64 version = reloj.elapsed();
     ASSERT_TRUE(Llego("Ranking 0-0-0-0-1200", 8000));
     EXPECT_GE(reloj.elapsed() - version, 1500);
-    EXPECT_EQ(Tavorin().Ping->interval(), 60000);
+    EXPECT_EQ(::Enlace().Ping->interval(), 60000);
 
     // Chat lines of the old form, without a line ending: each runs to the end of what
     // came, whatever its text holds.
@@ -125,7 +126,7 @@ TEST_F(Enlace, ThePeerIsGreetedToldTheVersionAndLaterTheRanking) {
     // pieces that Tavorin reads one at a time, each is read once, in order, and its
     // text stays text.
     ConectarAlServidor();
-    auto& corte = *red::Red().TimerCorte;
+    auto& corte = *::Enlace().TimerCorte;
     corte.setInterval(60000);
     Enviar("Mensaje <Luis>hola Close\r\nMensaje Luis se ha conectado con Tavorin versi\xC3\xB3n 1.55\r\n");
     Enviar("PingPing");
@@ -134,7 +135,7 @@ TEST_F(Enlace, ThePeerIsGreetedToldTheVersionAndLaterTheRanking) {
     ASSERT_TRUE(Llego("Pong"));
     QObject ambito;
     int llegadas = 0;
-    QObject::connect(Tavorin().WSer, &ConectorTcp::EventoDataArrival, &ambito, [&](long) { ++llegadas; });
+    QObject::connect(::Enlace().WSer, &ConectorTcp::EventoDataArrival, &ambito, [&](long) { ++llegadas; });
     Enviar("Mens");
     ASSERT_TRUE(Esperar([&] { return llegadas >= 1; }));
     Enviar("aje <Luis>tres Rendirse");
@@ -187,21 +188,21 @@ TEST_F(Enlace, AsClientItsCloseEndsTheLinkEvenWhenTheServerIgnoresIt) {
     ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost, 0));
     QTcpSocket* otro = nullptr;
     QObject::connect(&servidor, &QTcpServer::newConnection, [&] { otro = servidor.nextPendingConnection(); });
-    auto& t = Tavorin();
+    auto& t = ::Enlace();
     t.WCli->LocalPort = 0;  // the fixed client port belongs to the tests that hold it
     ASSERT_TRUE(t.WCli->Connect("127.0.0.1", servidor.serverPort()));
     ASSERT_TRUE(Esperar([] { return Reglas().Conectado; }));
     EXPECT_EQ(t.Ping->interval(), 65000);
     ASSERT_TRUE(Esperar([&] { return otro && otro->bytesAvailable() > 0; }));
 
-    red::Red().TimerCierre->setInterval(300);
+    t.TimerCierre->setInterval(300);
     t.Desconectar();
     // Still linked until the server answers or the wait ends; messages still go.
     EXPECT_TRUE(Reglas().Conectado);
     ASSERT_TRUE(Esperar([&] { return otro->readAll().contains("Close"); }));
     ASSERT_TRUE(Esperar([] { return !Reglas().Conectado; }));
     EXPECT_EQ(Chat(), "*** Desconectado");
-    red::Red().TimerCierre->setInterval(5000);
+    t.TimerCierre->setInterval(5000);
 
     // A "Close" that reaches the client closes it too.
     otro = nullptr;
@@ -229,13 +230,13 @@ TEST_F(Enlace, APeerThatGoesOrASendThatNeverCompletes) {
     leidos.clear();
     ConectarAlServidor();
     auto& r = red::Red();
-    r.TimerEnvio->setInterval(100);
+    ::Enlace().TimerEnvio->setInterval(100);
     r.EnviandoMensaje = true;
-    r.TimerEnvio->start();
+    ::Enlace().TimerEnvio->start();
     ASSERT_TRUE(Esperar([] { return !Reglas().Conectado; }));
     ASSERT_EQ(e->mensajes.size(), 1u);
     EXPECT_EQ(e->mensajes[0].texto, TextosIdioma[7]);
-    r.TimerEnvio->setInterval(30000);
+    ::Enlace().TimerEnvio->setInterval(30000);
 }
 
 }  // namespace

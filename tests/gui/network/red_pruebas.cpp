@@ -3,6 +3,7 @@
 #include "app/Variables.h"
 #include "board/Tavorin.h"
 #include "network/Cola.h"
+#include "network/Enlace.h"
 #include "network/Red.h"
 #include "network/Reloj.h"
 #include "platform/FuenteReloj.h"
@@ -26,8 +27,8 @@ void Red::SetUp() {
 }
 
 void Red::TearDown() {
-    auto& t = ::Tavorin();
-    for (QTimer* x : {t.Timer2, t.Ping, t.TimerR}) x->stop();
+    auto& enlace = ::Enlace();
+    for (QTimer* x : {enlace.Timer2, enlace.Ping, enlace.TimerR}) x->stop();
     ::Reloj().Parar();
     Reglas().Conectado = false;
     red::Olvidar();
@@ -46,8 +47,8 @@ void Red::Enlazar() {
     r.ConexionServidor = true;
     r.ConexionCliente = false;
     Reglas().Conectado = true;
-    ::Tavorin().AlConectar();
-    ::Tavorin().Timer2->stop();
+    ::Enlace().AlConectar();
+    ::Enlace().Timer2->stop();
     VersionRival = "1.55";
     Cola();
     Cajas();
@@ -55,7 +56,7 @@ void Red::Enlazar() {
 
 void Red::Llega(const QString& mensaje) {
     red::Red().DatosRecibidos = mensaje;
-    ::Tavorin().ProcesarDatos();
+    ::Enlace().ProcesarDatos();
 }
 
 std::string Red::Cola() {

@@ -9,6 +9,7 @@
 #include "network/Chat.h"
 #include "network/Cola.h"
 #include "network/Conexion.h"
+#include "network/Enlace.h"
 #include "network/Ip.h"
 #include "network/Nuevo.h"
 #include "network/Ranking.h"
@@ -210,7 +211,7 @@ TEST_F(Ventanas, ThePeersFlagFallingHereWaitsForItsMoveOrWord) {
 
 TEST_F(Ventanas, TheMoverSendsItsMoveWithItsStoppedClock) {
     Partida("R", 1, 5);
-    auto& t = Tavorin();
+    auto& t = Enlace();
     // A move made: the clocks change hands at once, and the mover's report of its
     // stopped clock goes with the move.
     reloj += 53000;
@@ -337,7 +338,7 @@ TEST_F(Ventanas, TheConnectDialogWithoutTheFixedPorts) {
     EXPECT_TRUE(c.Visible());
     c.Command2->click();
     EXPECT_FALSE(c.Visible());
-    EXPECT_EQ(Tavorin().WCli->State(), ConectorTcp::Cerrado);
+    EXPECT_EQ(Enlace().WCli->State(), ConectorTcp::Cerrado);
 }
 
 TEST_F(Ventanas, TheAddressWindowShowsTheLocalAddressSelected) {
@@ -453,7 +454,7 @@ TEST_F(Ventanas, AFloodIsReadInTurnsBetweenOtherEvents) {
 
 TEST_F(Ventanas, ANickChangeIsToldInTheChatAndToThePeer) {
     e->textos = {"Demasiado1", "Lu"};
-    Tavorin().CambiarNick();
+    CambiarNick();
     EXPECT_EQ(Cajas(), "38");
     EXPECT_EQ(NickLocal, "Lu");
     EXPECT_EQ(Cola(), "Mensaje *** Ana ahora se llama Lu");
@@ -462,13 +463,13 @@ TEST_F(Ventanas, ANickChangeIsToldInTheChatAndToThePeer) {
     // Kept in the settings as soon as it is given.
     EXPECT_EQ(LeerIni(FicheroIni, "Configuracion", "Nick"), "Lu");
     e->textos = {""};
-    Tavorin().CambiarNick();
+    CambiarNick();
     EXPECT_EQ(NickLocal, "Lu");
     EXPECT_EQ(Cola(), "");
     // A first nick cannot be empty.
     NickLocal.clear();
     e->textos = {"", "Ana"};
-    Tavorin().CambiarNick();
+    CambiarNick();
     EXPECT_EQ(Cajas(), "8");
     EXPECT_EQ(NickLocal, "Ana");
 }

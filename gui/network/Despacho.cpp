@@ -9,7 +9,7 @@
 // that this side's flag fell counts only in this side's last seconds; a field out of
 // range makes the message void. What would leave the two boards apart is a protocol
 // error: "Error interno." and the disconnect command.
-#include "board/Tavorin.h"
+#include "network/Enlace.h"
 
 #include "app/CMensaje.h"
 #include "app/Idioma.h"
@@ -18,6 +18,7 @@
 #include "board/Geometria.h"
 #include "board/Jugadas.h"
 #include "board/Sonidos.h"
+#include "board/Tavorin.h"
 #include "files/ListaPgn.h"
 #include "files/fEpd.h"
 #include "network/Campos.h"
@@ -27,7 +28,6 @@
 #include "network/Ranking.h"
 #include "network/Red.h"
 #include "network/Reloj.h"
-#include "platform/PictureBox.h"
 #include "rules/textos.h"
 #include "shell/Mdi.h"
 #include "shell/Retroceso.h"
@@ -35,9 +35,6 @@
 #include <QAction>
 
 #include <functional>
-#include <QFrame>
-#include <QLabel>
-#include <QRadioButton>
 
 namespace {
 
@@ -71,11 +68,7 @@ int LadoLocal() {
     return c == color_local::Blancas ? turno::Blancas : c == color_local::Negras ? turno::Negras : turno::Nadie;
 }
 
-void OcultarMarcos() {
-    auto& t = ::Tavorin();
-    t.Shape1[0]->hide();
-    t.Shape1[1]->hide();
-}
+void OcultarMarcos() { ::Tavorin().OcultarMarcos(); }
 
 // Messages that change nothing on the board and open no box; all others end a
 // piece drag or a point-and-click selection under way.
@@ -92,7 +85,7 @@ void CancelarEntrada() {
         if (!t.Arrastrando()) return;
         // The piece goes back where it was lifted.
         ArrastreCancelado = true;
-        t.CopiarTablero(t.PicBuffer, t.BoardTemp[0]);
+        t.RecuperarTablero(0);
         t.DragDro_Drag(0);
         t.BorrarTemporales();
         t.MovimientoAnulado();
@@ -101,7 +94,7 @@ void CancelarEntrada() {
     if (g.Origen.empty() && g.CasillasAtacantes.empty()) return;
     g.Origen.clear();
     g.Destino.clear();
-    t.Shape->hide();
+    t.OcultarMarcador();
     RepintarTablero = false;
     t.setMousePointer(0);
 }
@@ -258,7 +251,7 @@ void Movimiento(const QString& d, const red::Decision& regla) {
     g.Destino = geometria::CasillaTexto(j->x2, j->y2);
     g.PiezaCoronacion = *corona;
     g.Turno = rival;
-    t.CopiarTablero(t.BoardTemp[0], t.PicBuffer);
+    t.GuardarTablero(0);
     g.ValidarMovimiento();
     if (!g.MovimientoValido) {
         g.Turno = turno::Nadie;
@@ -697,9 +690,9 @@ void JugadaIlegal() {
 
 }  // namespace red
 
-namespace forms {
+namespace red {
 
-void Tavorin::ProcesarDatos() {
+void Enlace::ProcesarDatos() {
     auto& r = red::Red();
     const QString d = r.DatosRecibidos;
     using tvp::Empieza;
@@ -727,4 +720,4 @@ void Tavorin::ProcesarDatos() {
     red::Ejecutar(regla);
 }
 
-}  // namespace forms
+}  // namespace red

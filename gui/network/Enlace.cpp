@@ -1,11 +1,11 @@
-// The board window's part in network play: its two sockets and their events, the
-// connection made, failed and closed, the disconnect, the outgoing queue's sender,
-// the ping, the ranking announcement and the change of nick.
+// The link with the peer: its two sockets and their events, the connection made,
+// failed and closed, the disconnect, the outgoing queue's sender, the ping and the
+// ranking announcement.
 //
 // What arrives is split into whole messages in the socket's event and handed to the
-// dispatcher (TavorinDespacho.cpp) outside it, one message at a time: a message
-// whose box is open holds the later ones back, in order.
-#include "board/Tavorin.h"
+// dispatcher (Despacho.cpp) outside it, one message at a time: a message whose box
+// is open holds the later ones back, in order.
+#include "network/Enlace.h"
 
 #include "app/Ajustes.h"
 #include "app/ApiFunciones.h"
@@ -15,6 +15,7 @@
 #include "board/FinPartida.h"
 #include "board/Jugadas.h"
 #include "board/Sonidos.h"
+#include "board/Tavorin.h"
 #include "files/fEpd.h"
 #include "network/Chat.h"
 #include "network/Cola.h"
@@ -26,16 +27,12 @@
 #include "network/Reloj.h"
 #include "platform/ConectorTcp.h"
 #include "platform/FuenteReloj.h"
-#include "platform/PictureBox.h"
 #include "rules/textos.h"
 #include "shell/MSatusBar.h"
 #include "shell/Mdi.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QFrame>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTimer>
 
 #include <cmath>
@@ -123,7 +120,7 @@ void red::EncolarTal(const QString& texto) {
     if (!cola::Encolar(ColaEnvio, NumColaEnvio, texto)) return;
     red::AlEncolar(texto);
     // A running sender keeps its pace: switching it on again does not restart it.
-    ::Tavorin().ArrancarEmisor();
+    ::Enlace().ArrancarEmisor();
 }
 
 namespace red {
@@ -176,8 +173,8 @@ void Olvidar() {
     r.OlvidarRecibidos();
     r.errorProtocolo = r.errorPorAvisar = false;
     r.fin = Estado::Fin::Ninguno;
-    for (QTimer* t : {r.TimerCorte, r.TimerCierre, r.TimerEnvio, r.TimerPlazos})
-        if (t) t->stop();
+    auto& e = ::Enlace();
+    for (QTimer* t : {e.TimerCorte, e.TimerCierre, e.TimerEnvio, e.TimerPlazos}) t->stop();
 }
 
 }  // namespace red
@@ -194,6 +191,43 @@ constexpr int kPlazosMs = 200;
 // The dispatcher reads so many messages at a time, then lets the other events run.
 constexpr int kMensajesPorVuelta = 100;
 
+// A game ended on the board by rule (mate, stalemate): with the peer, the network
+// game's rules book it (a judge decides it); a rated game otherwise goes into the
+// ranking.
+void AnotarFin(int ganador) {
+    auto& g = Reglas();
+    if (g.Conectado && red::Partida().EnPartida()) {
+        red::Ejecutar(red::Partida().FinTablero(ganador, red::Ahora()));
+        return;
+    }
+    if (g.TipoPartida != tipo_partida::Tipo::Puntuable) return;
+    if (ganador == turno::Nadie) {
+        ::Ranking().SumaDePartidas(puntuacion::Tablas);
+        return;
+    }
+    const int local = g.MiColor == color_local::Blancas  ? turno::Blancas
+                      : g.MiColor == color_local::Negras ? turno::Negras
+                                                         : turno::Nadie;
+    if (local != turno::Nadie)
+        ::Ranking().SumaDePartidas(local == ganador ? puntuacion::Victoria : puntuacion::Derrota);
+}
+
+// What the board and its game's end ask of network play.
+[[maybe_unused]] const bool kTableroEnlazado = [] {
+    auto& e = tablero::Enlazadas();
+    e.leerPuntuacion = [] { ::Ranking().LeerPuntuacion(); };
+    e.pedirNick = [] { CambiarNick(); };
+    e.atenuarReloj = [] { ::Reloj().Atenuar(); };
+    e.jugadaLocal = [](int x1, int y1, int x2, int y2, int pieza) {
+        EncolarMensaje(tvp::TextoMovimiento({x1, y1, x2, y2, pieza}));
+    };
+    e.anotarFin = AnotarFin;
+    e.partidaTerminada = red::PartidaTerminada;
+    e.variablesCero = [] { ::Nuevo().VariablesCero(); };
+    e.nuevoAceptado = [] { ::Nuevo().NuevoAceptado(); };
+    return true;
+}();
+
 // The board window's caption without the ping's suffix (" - ..." from its first "-").
 QString SinRetardo(const QString& titulo) {
     const qsizetype guion = titulo.indexOf(u'-');
@@ -204,10 +238,10 @@ QString SinRetardo(const QString& titulo) {
 void EnlaceTerminado() {
     auto& g = Reglas();
     auto& r = red::Red();
-    auto& t = ::Tavorin();
-    t.Timer2->stop();
-    t.Ping->stop();
-    t.TimerR->stop();
+    auto& e = ::Enlace();
+    e.Timer2->stop();
+    e.Ping->stop();
+    e.TimerR->stop();
     cola::Vaciar(ColaEnvio, NumColaEnvio);
     r.ConexionCliente = r.ConexionServidor = false;
     SinPartida();
@@ -222,7 +256,7 @@ void EnlaceTerminado() {
     // A file exchange under way leaves a fresh game.
     if (PartidaDeFichero) {
         ::Nuevo().NuevoAceptado();
-        t.MovimientoAnulado();
+        ::Tavorin().MovimientoAnulado();
         PartidaDeFichero = false;
         PosicionPreparada = false;
         red::RelojesACero();
@@ -235,7 +269,7 @@ void Enlazado(bool servidor) {
     r.ConexionCliente = !servidor;
     r.ConexionServidor = servidor;
     Reglas().Conectado = true;
-    ::Tavorin().AlConectar();
+    ::Enlace().AlConectar();
 }
 
 void PedirDespacho();
@@ -245,13 +279,13 @@ void RupturaProtocolo() {
     r.errorProtocolo = true;
     r.errorPorAvisar = true;
     r.troceador.Vaciar();
-    r.TimerCorte->stop();
+    ::Enlace().TimerCorte->stop();
     PedirDespacho();
 }
 
 void CerrarEnlace() {
     auto& r = red::Red();
-    auto& t = ::Tavorin();
+    auto& e = ::Enlace();
     const auto fin = r.fin;
     const QString descripcion = r.descripcionFin;
     r.fin = red::Estado::Fin::Ninguno;
@@ -259,10 +293,10 @@ void CerrarEnlace() {
         case red::Estado::Fin::Ninguno: return;
         case red::Estado::Fin::Cliente: red::CierreCliente(); return;
         case red::Estado::Fin::Servidor:
-            t.WSer->Close();
-            t.ConexionCerrada();
+            e.WSer->Close();
+            e.ConexionCerrada();
             return;
-        case red::Estado::Fin::Error: t.ErrorConexion(descripcion); return;
+        case red::Estado::Fin::Error: e.ErrorConexion(descripcion); return;
     }
 }
 
@@ -285,7 +319,7 @@ void Despachar() {
         r.recibidos.pop_front();
         r.DatosRecibidos = QString::fromUtf8(mensaje);
         r.bytesRecibidos -= mensaje.size();
-        ::Tavorin().ProcesarDatos();
+        ::Enlace().ProcesarDatos();
         if (red::Despachado) red::Despachado(mensaje);
     }
     if (r.errorPorAvisar && Reglas().Conectado) {
@@ -301,7 +335,7 @@ void PedirDespacho() {
     auto& r = red::Red();
     if (r.despachando || r.despachoPedido) return;
     r.despachoPedido = true;
-    QTimer::singleShot(0, &::Tavorin(), [] { Despachar(); });
+    QTimer::singleShot(0, &::Enlace(), [] { Despachar(); });
 }
 
 }  // namespace
@@ -324,10 +358,11 @@ void Recibir(const QByteArray& datos, bool final) {
         RupturaProtocolo();
         return;
     }
+    QTimer* corte = ::Enlace().TimerCorte;
     if (!r.troceador.Esperando())
-        r.TimerCorte->stop();
-    else if (!datos.isEmpty() || !r.TimerCorte->isActive())
-        r.TimerCorte->start();
+        corte->stop();
+    else if (!datos.isEmpty() || !corte->isActive())
+        corte->start();
     PedirDespacho();
 }
 
@@ -354,18 +389,18 @@ void FinDelSocket(ConectorTcp& socket, bool enlazado, Estado::Fin fin, const QSt
 }
 
 void CierreCliente() {
-    ::Tavorin().WCli->Close();
-    ::Tavorin().ConexionCerrada();
+    ::Enlace().WCli->Close();
+    ::Enlace().ConexionCerrada();
     if (SalirPendiente) ::Mdi().Unload();
 }
 
 void CierrePedido() {
     auto& r = Red();
-    auto& t = ::Tavorin();
+    auto& e = ::Enlace();
     if (r.ConexionServidor) {
         cola::Vaciar(ColaEnvio, NumColaEnvio);
-        t.WSer->Close();
-        t.ConexionCerrada();
+        e.WSer->Close();
+        e.ConexionCerrada();
     } else if (r.ConexionCliente) {
         CierreCliente();
     }
@@ -375,7 +410,7 @@ void CierrePedido() {
 // every few tenths of a second on the clock source while the link lasts.
 void Plazos() {
     if (!Reglas().Conectado) {
-        Red().TimerPlazos->stop();
+        ::Enlace().TimerPlazos->stop();
         return;
     }
     Sincronizar();
@@ -394,9 +429,9 @@ void ResultadoPing() {
 
 }  // namespace red
 
-namespace forms {
+namespace red {
 
-void Tavorin::CrearRed() {
+Enlace::Enlace() {
     WSer = new ConectorTcp(this);
     WSer->setObjectName("WSer");
     WCli = new ConectorTcp(this);
@@ -412,6 +447,8 @@ void Tavorin::CrearRed() {
     connect(WCli, &ConectorTcp::EventoClose, this, [this] { WCli_Close(); });
     connect(WSer, &ConectorTcp::EventoClose, this, [this] { WSer_Close(); });
 
+    Timer2 = new QTimer(this);
+    Timer2->setInterval(300);
     connect(Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
     // The end-to-end tests may hurry the sender (TAVORIN_PRUEBA_COLA_MS: its tick in
     // milliseconds); one message is still in flight at a time.
@@ -425,7 +462,6 @@ void Tavorin::CrearRed() {
     TimerR->setInterval(kRankingMs);
     connect(TimerR, &QTimer::timeout, this, [this] { TimerR_Timer(); });
 
-    auto& r = red::Red();
     auto unaVez = [this](int ms, std::function<void()> f) {
         auto* t = new QTimer(this);
         t->setSingleShot(true);
@@ -434,30 +470,28 @@ void Tavorin::CrearRed() {
         return t;
     };
     // A cut message waited long enough: what is there is taken as it is.
-    r.TimerCorte = unaVez(kEsperaCorteMs, [] { red::Recibir({}, true); });
+    TimerCorte = unaVez(kEsperaCorteMs, [] { red::Recibir({}, true); });
     // The server never answered the client's "Close".
-    r.TimerCierre = unaVez(kEsperaCierreMs, [] {
+    TimerCierre = unaVez(kEsperaCierreMs, [] {
         if (red::Red().ConexionCliente) red::CierreCliente();
     });
-    r.TimerPlazos = new QTimer(this);
-    r.TimerPlazos->setInterval(kPlazosMs);
-    connect(r.TimerPlazos, &QTimer::timeout, this, [] { red::Plazos(); });
+    TimerPlazos = new QTimer(this);
+    TimerPlazos->setInterval(kPlazosMs);
+    connect(TimerPlazos, &QTimer::timeout, this, [] { red::Plazos(); });
     // A send that never completes: the link is as good as lost.
-    r.TimerEnvio = unaVez(kEsperaEnvioMs, [this] {
+    TimerEnvio = unaVez(kEsperaEnvioMs, [this] {
         auto& e = red::Red();
         if (!e.EnviandoMensaje || !Reglas().Conectado) return;
         (e.ConexionServidor ? WSer : WCli)->Close();
         ErrorConexion(TextosIdioma[texto::ConexionPerdida]);
     });
-
-    if (!::Mdi().DireccionLocal) ::Mdi().DireccionLocal = [] { return ConectorTcp::LocalIP(); };
 }
 
 // ---- Socket events --------------------------------------------------------------------
 
-void Tavorin::WCli_Connect() { Enlazado(false); }
+void Enlace::WCli_Connect() { Enlazado(false); }
 
-void Tavorin::WSer_ConnectionRequest(long peticion) {
+void Enlace::WSer_ConnectionRequest(long peticion) {
     if (WSer->State() != ConectorTcp::Cerrado) {
         WSer->Close();
         WCli->Close();
@@ -465,36 +499,36 @@ void Tavorin::WSer_ConnectionRequest(long peticion) {
     if (WSer->Accept(peticion)) Enlazado(true);
 }
 
-void Tavorin::WCli_DataArrival(long bytes) {
+void Enlace::WCli_DataArrival(long bytes) {
     (void)bytes;
     if (red::Red().ConexionCliente) red::Recibir(WCli->GetData(), false);
 }
 
-void Tavorin::WSer_DataArrival(long bytes) {
+void Enlace::WSer_DataArrival(long bytes) {
     (void)bytes;
     if (red::Red().ConexionServidor) red::Recibir(WSer->GetData(), false);
 }
 
-void Tavorin::WCli_SendComplete() { EnvioCompleto(); }
-void Tavorin::WSer_SendComplete() { EnvioCompleto(); }
+void Enlace::WCli_SendComplete() { EnvioCompleto(); }
+void Enlace::WSer_SendComplete() { EnvioCompleto(); }
 
-void Tavorin::WCli_Error(int numero, const QString& descripcion) {
+void Enlace::WCli_Error(int numero, const QString& descripcion) {
     (void)numero;
     red::FinDelSocket(*WCli, red::Red().ConexionCliente, red::Estado::Fin::Error, descripcion);
 }
 
-void Tavorin::WSer_Error(int numero, const QString& descripcion) {
+void Enlace::WSer_Error(int numero, const QString& descripcion) {
     (void)numero;
     red::FinDelSocket(*WSer, red::Red().ConexionServidor, red::Estado::Fin::Error, descripcion);
 }
 
-void Tavorin::WCli_Close() { red::FinDelSocket(*WCli, red::Red().ConexionCliente, red::Estado::Fin::Cliente, {}); }
+void Enlace::WCli_Close() { red::FinDelSocket(*WCli, red::Red().ConexionCliente, red::Estado::Fin::Cliente, {}); }
 
-void Tavorin::WSer_Close() { red::FinDelSocket(*WSer, red::Red().ConexionServidor, red::Estado::Fin::Servidor, {}); }
+void Enlace::WSer_Close() { red::FinDelSocket(*WSer, red::Red().ConexionServidor, red::Estado::Fin::Servidor, {}); }
 
 // ---- Connection made, failed, closed -------------------------------------------------------
 
-void Tavorin::AlConectar() {
+void Enlace::AlConectar() {
     auto& g = Reglas();
     auto& r = red::Red();
     red::Olvidar();
@@ -503,8 +537,8 @@ void Tavorin::AlConectar() {
     // the peer takes a position only from a list it agreed to.
     if (::fEpd().Visible()) ::fEpd().Unload();
     cola::Vaciar(ColaEnvio, NumColaEnvio);
-    Shape1[0]->hide();
-    Shape1[1]->hide();
+    auto& t = ::Tavorin();
+    t.OcultarMarcos();
     auto& c = ::Conexion();
     c.TerminarEspera();
     c.Hide();
@@ -515,13 +549,12 @@ void Tavorin::AlConectar() {
     ::Jugadas().BorrarContenedor();
     ::Reloj().Parar();
     red::RelojesACero();
-    PonerFichas();
-    PicBuffer->Imagen() = Fondo->Imagen().copy();
-    PicBuffer->Refresh();
+    t.PonerFichas();
+    t.MostrarTableroVacio();
     red::Orientar(false);
-    QuitaMarco();
+    t.QuitaMarco();
     ::Nuevo().VariablesCero();
-    MovimientoAnulado();
+    t.MovimientoAnulado();
     auto& chat = ::Chat();
     chat.Borrar();
     chat.Anadir("*** " + TextosIdioma[texto::Conectado]);
@@ -534,7 +567,7 @@ void Tavorin::AlConectar() {
     // peer's form is known from its version.
     red::Partida().Enlazar(r.ConexionServidor ? red::Rol::Juez : red::Rol::Segundo, red::FormaPar::Antigua,
                            red::Ahora());
-    r.TimerPlazos->start();
+    TimerPlazos->start();
     PaintStatusBar();
     TimerR->start();
     Ping->setInterval(r.ConexionServidor ? kPingServidorMs : kPingClienteMs);
@@ -542,26 +575,28 @@ void Tavorin::AlConectar() {
     ReproducirSonido(1);
 }
 
-void Tavorin::ErrorConexion(const QString& descripcion) {
+void Enlace::ErrorConexion(const QString& descripcion) {
     ReproducirSonido(2);
     ::Conexion().TerminarEspera();
     EnlaceTerminado();
     ::Chat().Anadir("*** " + TextosIdioma[texto::Desconectado]);
-    setCaption(SinRetardo(Caption()));
+    auto& t = ::Tavorin();
+    t.setCaption(SinRetardo(t.Caption()));
     PaintStatusBar();
     MostrarMensaje("Tavorin", descripcion, MB_ICONINFORMATION);
 }
 
-void Tavorin::ConexionCerrada() {
+void Enlace::ConexionCerrada() {
     ReproducirSonido(2);
     red::Atencion();
     EnlaceTerminado();
     ::Chat().Anadir("*** " + TextosIdioma[texto::Desconectado]);
     PaintStatusBar();
-    setCaption(SinRetardo(Caption()));
+    auto& t = ::Tavorin();
+    t.setCaption(SinRetardo(t.Caption()));
 }
 
-bool Tavorin::ConectarCliente(const QString& ip) {
+bool Enlace::ConectarCliente(const QString& ip) {
     WCli->LocalPort = kPuertoCliente;
     WCli->RemotePort = kPuertoServidor;
     if (WCli->Connect(ip, kPuertoServidor)) return true;
@@ -569,20 +604,20 @@ bool Tavorin::ConectarCliente(const QString& ip) {
     return false;
 }
 
-bool Tavorin::Escuchar() {
+bool Enlace::Escuchar() {
     WSer->LocalPort = kPuertoServidor;
     WSer->RemotePort = kPuertoCliente;
     return WSer->Bind(kPuertoServidor) && WSer->Listen();
 }
 
-void Tavorin::CerrarCliente() { WCli->Close(); }
-void Tavorin::CerrarServidor() { WSer->Close(); }
+void Enlace::CerrarCliente() { WCli->Close(); }
+void Enlace::CerrarServidor() { WSer->Close(); }
 
-void Tavorin::ArrancarEmisor() {
+void Enlace::ArrancarEmisor() {
     if (!Timer2->isActive()) Timer2->start();
 }
 
-void Tavorin::Desconectar() {
+void Enlace::Desconectar() {
     auto& r = red::Red();
     if (r.ConexionCliente) {
         EncolarMensaje(tvp::palabra::Close);
@@ -596,7 +631,7 @@ void Tavorin::Desconectar() {
 
 // ---- The sender ---------------------------------------------------------------------------
 
-void Tavorin::Timer2_Timer() {
+void Enlace::Timer2_Timer() {
     auto& g = Reglas();
     auto& r = red::Red();
     if (!g.Conectado) {
@@ -618,15 +653,14 @@ void Tavorin::Timer2_Timer() {
         r.PingEnviado = true;
     }
     // The server answers a client's "Close" by closing; it gets a while to do so.
-    if (tvp::Es(mensaje, tvp::palabra::Close) && r.ConexionCliente && !r.TimerCierre->isActive())
-        r.TimerCierre->start();
+    if (tvp::Es(mensaje, tvp::palabra::Close) && r.ConexionCliente && !TimerCierre->isActive()) TimerCierre->start();
     EnviarPorSocket(mensaje);
     if (NumColaEnvio == 0) Timer2->stop();
 }
 
-void Tavorin::OrdenarCola() { cola::Ordenar(ColaEnvio, NumColaEnvio); }
+void Enlace::OrdenarCola() { cola::Ordenar(ColaEnvio, NumColaEnvio); }
 
-void Tavorin::EnviarPorSocket(const QString& texto) {
+void Enlace::EnviarPorSocket(const QString& texto) {
     auto& r = red::Red();
     ConectorTcp* s = r.ConexionServidor ? WSer : r.ConexionCliente ? WCli : nullptr;
     if (!s || !Reglas().Conectado) {
@@ -634,7 +668,7 @@ void Tavorin::EnviarPorSocket(const QString& texto) {
         r.EnviandoMensaje = false;
         return;
     }
-    r.TimerEnvio->start();
+    TimerEnvio->start();
     // A send the socket refuses is dropped; its close or error event follows. A chat
     // line or a position goes with its line ending, so that its text is never read as
     // messages; to a peer that ends no line of its own, without one, as such a peer
@@ -642,51 +676,31 @@ void Tavorin::EnviarPorSocket(const QString& texto) {
     s->SendData(tvp::Enmarcar(texto, r.troceador.MarcoDelPar() != tvp::Marco::Sin));
 }
 
-void Tavorin::EnvioCompleto() {
+void Enlace::EnvioCompleto() {
     auto& r = red::Red();
-    r.TimerEnvio->stop();
+    TimerEnvio->stop();
     r.EnviandoMensaje = false;
 }
 
-void Tavorin::Ping_Timer() {
+void Enlace::Ping_Timer() {
     if (Reglas().Conectado)
         EncolarMensaje(tvp::palabra::Ping);
     else
         Ping->stop();
 }
 
-bool Tavorin::RankingPendiente() const { return TimerR->isActive(); }
+bool Enlace::RankingPendiente() const { return TimerR->isActive(); }
 
-void Tavorin::TimerR_Timer() {
+void Enlace::TimerR_Timer() {
     const auto& p = ::Ranking().RegPuntuacion;
     EncolarMensaje(tvp::TextoRanking({p[0], p[1], p[2], p[3], p[4]}));
     TimerR->stop();
 }
 
-// ---- Nick -----------------------------------------------------------------------------------
+}  // namespace red
 
-void Tavorin::CambiarNick() {
-    QString nick;
-    for (;;) {
-        nick = PedirTexto(TextosIdioma[texto::PedirNick], TextosIdioma[texto::Nick]).trimmed();
-        if (nick.size() > 9) {
-            MostrarMensaje("Tavorin", MensajeNumero(texto::NickLargo), MB_ICONINFORMATION);
-            continue;
-        }
-        if (nick.isEmpty() && NickLocal.isEmpty()) {
-            MostrarMensaje("Tavorin", MensajeNumero(texto::FaltaNick), MB_ICONINFORMATION);
-            continue;
-        }
-        break;
-    }
-    if (nick.isEmpty()) return;
-    const QString aviso = "*** " + NickLocal + " " + TextosIdioma[texto::AhoraSeLlama] + " " + nick;
-    if (!NickLocal.isEmpty()) ::Chat().Anadir(aviso);
-    ::Chat().setCaption(LeerIni(FicheroIdioma, "Chat", "Titulo") + " - " + nick);
-    if (Reglas().Conectado) EncolarMensaje(tvp::TextoChat(aviso));
-    NickLocal = nick;
-    // Kept at once: a program that ends without its exit sequence does not ask again.
-    ajustes::Escribir(ajustes::Clave::Nick, nick);
+red::Enlace& Enlace() {
+    // Made on first use and kept to the end, as the windows are.
+    static auto* e = new red::Enlace;
+    return *e;
 }
-
-}  // namespace forms
