@@ -259,8 +259,8 @@ struct Enlaces {
     // and the promotion's piece code (0 for none).
     std::function<void(int x1, int y1, int x2, int y2, int pieza)> jugadaLocal;
     // A game ended on the board by rule (mate, stalemate), `ganador` the side that
-    // won or turno::Nadie: booked through the network game's rules while they hold a
-    // game with the peer, else into the ranking when the game was rated.
+    // won or turno::Nadie: with the peer, booked by the network game's rules alone
+    // (a game they do not hold by nobody); without, into the ranking when rated.
     std::function<void(int ganador)> anotarFin;
     // The game on the board ended or was replaced: what this side asked the peer
     // about it is void.

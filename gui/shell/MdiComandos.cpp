@@ -326,8 +326,9 @@ void Mdi::mnuRendirse_Click() {
         EncolarMensaje(tvp::palabra::Rendirse);
         return;
     }
+    // A game they do not hold (one that gives this side no colour) is booked by
+    // nobody: only they book a game with the peer.
     EncolarMensaje(tvp::palabra::Rendirse);
-    if (g.TipoPartida == tipo_partida::Tipo::Puntuable) ::Ranking().SumaDePartidas(puntuacion::Derrota);
     if (g.MiColor == color_local::Blancas || g.MiColor == color_local::Negras)
         AnotarResultado(g.MiColor == color_local::Blancas ? turno::Negras : turno::Blancas);
     SinPartida();

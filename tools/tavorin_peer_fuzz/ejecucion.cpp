@@ -415,7 +415,9 @@ void Banco::TrasMensaje(const QByteArray& m) {
     const std::string cita = std::string(1, '"').append(Citar(m)).append(1, '"');
 
     if (b.local != a.local) {
-        const bool cerrada = a.tipo == "R" && d.acordada && b.tipo.empty() && b.local[0] == a.local[0] + 1;
+        // Only a rated game agreed to and giving this side a colour is this side's to book.
+        const bool cerrada =
+            a.tipo == "R" && !a.color.empty() && d.acordada && b.tipo.empty() && b.local[0] == a.local[0] + 1;
         if (!cerrada || !Reserva(m))
             Hallar("ranking changed unasked", cita + " changed the ranking (" + a.tipo + " game before, " +
                                                   (d.acordada ? "agreed" : "never agreed") + ")");
@@ -471,7 +473,8 @@ void Banco::TrasPaso(const Paso& p) {
     if (traza && p.tipo != Paso::Tipo::Llegada)
         std::printf("%s: game %s%s, turn %d\n", paso.c_str(), b.tipo.c_str(), b.color.c_str(), b.turno);
     if (b.local != a.local) {
-        const bool cerrada = a.tipo == "R" && d.acordada && b.tipo.empty() && b.local[0] == a.local[0] + 1;
+        const bool cerrada =
+            a.tipo == "R" && !a.color.empty() && d.acordada && b.tipo.empty() && b.local[0] == a.local[0] + 1;
         if (!cerrada) Hallar("ranking changed unasked", paso + " changed the ranking");
     }
     // While a file exchange waits, this side cannot move, resign or offer a draw.

@@ -389,6 +389,47 @@ TEST_F(Despacho, DrawOffersAndResignationAreBookedOnce) {
     EXPECT_EQ(p[0], 3);
 }
 
+// A rated game that the peer streamed from a game file naming no colour of this
+// side's is one the network game's rules hold neither here nor on the sender's side:
+// ended here by this side's resignation or by stalemate, it is booked by nobody.
+TEST_F(Despacho, ARatedGameTheRulesDoNotHoldIsBookedByNobody) {
+    // Ten moves to a stalemate; this side plays the last (White's c8e6).
+    const char* const kHastaAhogado[] = {"5253", "1715", "4185", "1816", "8515", "8785", "8284", "1686", "1537",
+                                         "6766", "3747", "5867", "4727", "4843", "2728", "4387", "2838", "6776"};
+    struct Caso {
+        const char* nombre;
+        std::function<void(Red&)> fin;
+        const char* cola;
+    };
+    const Caso casos[] = {
+        {"resigned",
+         [](Red& t) {
+             t.e->respuestas = {IDYES};
+             Mdi().mnuRendirse_Click();
+         },
+         "Rendirse"},
+        {"stalemate", [](Red& t) { t.Mover("c8e6"); }, "Movimiento 38560"},
+    };
+    for (const Caso& c : casos) {
+        Enlazar();
+        auto& p = Ranking().RegPuntuacion;
+        p = puntuacion::kRegistroNuevo;
+        Consentir(*this, "AbrirPartida");
+        Llega("TVP Iniciar");
+        Llega("TVP T R");
+        for (const char* j : kHastaAhogado) Llega(QString("TVP M ") + j);
+        Llega("TVP T 1");
+        Llega("TVP Terminado");
+        ASSERT_EQ(Cajas(), "") << c.nombre;
+        ASSERT_EQ(Reglas().TipoPartida, tipo_partida::Tipo::Puntuable) << c.nombre;
+        ASSERT_TRUE(Reglas().MiColor.empty()) << c.nombre;
+        c.fin(*this);
+        EXPECT_EQ(Cola(), c.cola) << c.nombre;
+        EXPECT_EQ(p, puntuacion::kRegistroNuevo) << c.nombre;
+        EXPECT_TRUE(Reglas().TipoPartida == tipo_partida::Tipo::Ninguna) << c.nombre;
+    }
+}
+
 TEST_F(Despacho, AQuestionAnsweredAfterTheLinkClosedChangesNothing) {
     Partida("R", 1);
     Mover("e2e4");
