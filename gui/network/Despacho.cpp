@@ -39,7 +39,6 @@
 namespace {
 
 using red::Intercambio;
-using red::Peticion;
 namespace palabra = tvp::palabra;
 namespace corriente = tvp::corriente;
 
@@ -652,10 +651,6 @@ void Ejecutar(const Decision& d) {
     // What this side asked and waits on, as the rules keep it.
     NuevoPendiente = m.PropuestaPendiente();
     RetrocesoPendiente = m.TablasPendientes() || m.RetrocesoPendiente();
-    Red().peticion = m.TablasPendientes()     ? Peticion::Tablas
-                     : m.RetrocesoPendiente() ? Peticion::Retroceso
-                                              : Peticion::Ninguna;
-    if (!m.PropuestaPendiente()) Red().propuesta.reset();
     if (m.CargaPendiente() == 0 && d.carga == Carga::Ninguna && !FicheroPendiente.isEmpty()) {
         // Refused, turned down here, or void with its game: the file waits no more.
         if (PendienteDe("epd") && Red().intercambio == Intercambio::Ninguno) PartidaDeFichero = false;

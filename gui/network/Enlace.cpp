@@ -96,15 +96,7 @@ bool PorLasReglas(const QString& texto) {
 }  // namespace
 
 void AlEncolar(const QString& texto) {
-    auto& r = Red();
-    if (tvp::Es(texto, tvp::palabra::Retroceso)) {
-        r.peticion = Peticion::Retroceso;
-    } else if (tvp::Es(texto, tvp::palabra::OfrecerTablas)) {
-        r.peticion = Peticion::Tablas;
-        RetrocesoPendiente = true;
-    } else if (tvp::Empieza(texto, tvp::palabra::NuevoJuego)) {
-        r.propuesta = tvp::LeerNuevoJuego(texto);
-    }
+    if (tvp::Es(texto, tvp::palabra::OfrecerTablas)) RetrocesoPendiente = true;
 }
 
 }  // namespace red
@@ -126,15 +118,12 @@ void red::EncolarTal(const QString& texto) {
 namespace red {
 
 void OlvidarRetroceso() {
-    auto& r = Red();
-    if (r.peticion != Peticion::Retroceso) return;
-    r.peticion = Peticion::Ninguna;
-    RetrocesoPendiente = false;
+    const auto& m = Partida();
+    RetrocesoPendiente = m.TablasPendientes() || m.RetrocesoPendiente();
 }
 
 void PartidaTerminada() {
     auto& r = Red();
-    r.peticion = Peticion::Ninguna;
     RetrocesoPendiente = false;
     ++r.partida;
 }
@@ -164,8 +153,6 @@ void Olvidar() {
     auto& r = Red();
     r.EnviandoMensaje = false;
     r.PingEnviado = false;
-    r.peticion = Peticion::Ninguna;
-    r.propuesta.reset();
     r.intercambio = Intercambio::Ninguno;
     r.corrienteRechazada = false;
     r.partidaJugada = false;

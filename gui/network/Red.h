@@ -1,7 +1,8 @@
 // The state of the link with the peer that red::Enlace (network/Enlace.h) keeps
 // between events: which socket carries the link, the message in flight, the ping,
-// the requests this side made and waits on, the file exchange under way, and the
-// messages that arrived and wait for the dispatcher.
+// the file exchange under way, and the messages that arrived and wait for the
+// dispatcher. The requests this side made and waits on are the network game's
+// rules' (red::Partida()).
 #pragma once
 
 #include "network/Campos.h"
@@ -14,15 +15,10 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <optional>
 
 class ConectorTcp;
 
 namespace red {
-
-// The request of this side that waits for the peer's answer (a take-back or a draw
-// offer: both set RetrocesoPendiente).
-enum class Peticion { Ninguna, Retroceso, Tablas };
 
 // A game file or position the peer sends to this side.
 enum class Intercambio {
@@ -45,9 +41,6 @@ struct Estado {
 
     QString DatosRecibidos;
 
-    Peticion peticion = Peticion::Ninguna;
-    // The proposal this side sent, as sent.
-    std::optional<tvp::Propuesta> propuesta;
     Intercambio intercambio = Intercambio::Ninguno;
     // This side said No to a stream the peer began unasked: the rest of it is passed
     // over, and not asked about again, until it ends.
@@ -81,12 +74,14 @@ struct Estado {
 
 Estado& Red();
 
-// Notes the requests this side makes as they are queued.
+// A draw offer queued past the rules (about a game they do not hold) waits for its
+// answer as theirs do (RetrocesoPendiente); the rules keep the requests they send.
 void AlEncolar(const QString& texto);
 
 // The link went: no request, exchange or message waits any more.
 void Olvidar();
-// A move of the peer came: a take-back this side asked for before it is void.
+// A move of the peer came: a take-back this side asked for before it is void (the
+// rules void it; RetrocesoPendiente shows what they still wait on).
 void OlvidarRetroceso();
 // The game on the board ended or was replaced: a take-back or draw offer this side
 // made in it is void, and so is a question about it.
