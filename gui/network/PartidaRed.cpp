@@ -123,6 +123,7 @@ Relojes PartidaRed::RelojesEn(std::int64_t ahora) const {
 
 void PartidaRed::Abrir(const Inicio& inicio, std::int64_t ahora) {
     ++numero_;
+    abandonada_ = 0;
     tipo_ = inicio.tipo;
     abierta_ = inicio.tipo != TipoRed::Ninguna;
     miColor_ = inicio.miColor;
@@ -227,7 +228,7 @@ Decision PartidaRed::Enlazar(Rol rol, FormaPar forma, std::int64_t ahora) {
     rol_ = rol;
     forma_ = forma;
     ultimaLlegada_ = ahora;
-    numero_ = 0;
+    numero_ = abandonada_ = 0;
     propuestasPedidas_ = propuestasRespondidas_ = propuestaNumero_ = 0;
     cargasPedidas_ = cargasRespondidas_ = cargaNumero_ = 0;
     return d;
@@ -501,7 +502,8 @@ void PartidaRed::Veredicto(Decision& d, long n, char r, const std::string& causa
         }
         return;
     }
-    if (!Segundo() || n != numero_ || (!abierta_ && !esperaVeredicto_)) return;
+    if (!Segundo() || n != numero_ || (!abierta_ && !esperaVeredicto_ && n != abandonada_)) return;
+    abandonada_ = 0;
     const Causa c = CausaDe(causa);
     const int ganador = r == 'B' ? kBlancas : r == 'N' ? kNegras : r == 'T' ? kNadie : -1;
     const bool sigue = c == Causa::Nuevo || c == Causa::Carga;
@@ -821,7 +823,15 @@ Decision PartidaRed::Responder(long id, bool si, std::int64_t ahora) {
 
 Decision PartidaRed::Abandonar(std::int64_t ahora) {
     Decision d;
-    if (abierta_) Cerrar(d, Causa::Carga, ahora);
+    if (abierta_ && Juez()) {
+        // The second still plays it: it is told the game ended without a result.
+        Decidir(d, -1, Causa::Carga, ahora);
+    } else if (abierta_) {
+        // The peer still plays it: this side's proposal or exchange goes on waiting
+        // for its answer, and a judge's verdict on the game is taken when it comes.
+        if (Segundo()) abandonada_ = numero_;
+        Cerrar(d, Causa::Carga, ahora, true);
+    }
     d.terminada = false;
     return d;
 }

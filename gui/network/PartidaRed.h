@@ -224,7 +224,9 @@ public:
 
     // ---- Roads of the forms' own ------------------------------------------------------
     // The forms ended the game on the board by a road of their own (the board was
-    // cleared, another game replaced it): it ends here too, unbooked and unsaid.
+    // cleared, another game replaced it): it ends here too, unbooked. A judge of the
+    // new form tells the second it ended without a result; a second takes the judge's
+    // verdict on it when it comes.
     Decision Abandonar(std::int64_t ahora);
     // This side agreed to the peer's game file by a road of the forms' own (a peer of
     // the old form began its stream unasked): the stream is awaited.
@@ -319,6 +321,7 @@ private:
     // The end: a second waits for the verdict; a judge for the echo of one.
     bool esperaVeredicto_ = false;
     std::int64_t esperaDesde_ = 0;
+    long abandonada_ = 0;  // a second's game its forms left unsaid: the judge's verdict on it is still taken
     bool esperaEco_ = false;
     long ecoNumero_ = 0;
     std::string ecoTexto_;

@@ -629,7 +629,7 @@ void Sincronizar() {
         i.msNegras = (std::int64_t(MinutosNegras) * 60 + SegundosNegras) * 1000;
         m.Empezar(i, ahora);
     } else if (!tablero && m.EnPartida()) {
-        m.Abandonar(ahora);
+        Ejecutar(m.Abandonar(ahora));
     }
 }
 
