@@ -121,9 +121,16 @@ Relojes PartidaRed::RelojesEn(std::int64_t ahora) const {
 
 // ---- Games --------------------------------------------------------------------------
 
+void PartidaRed::FijarForma(FormaPar forma) {
+    formaDicha_ = forma;
+    if (!abierta_ && !esperaVeredicto_ && !esperaEco_) forma_ = forma;
+}
+
 void PartidaRed::Abrir(const Inicio& inicio, std::int64_t ahora) {
     ++numero_;
     abandonada_ = 0;
+    // The peer's version told while the last game ran or waited counts from this one.
+    if (!esperaEco_) forma_ = formaDicha_;
     tipo_ = inicio.tipo;
     abierta_ = inicio.tipo != TipoRed::Ninguna;
     miColor_ = inicio.miColor;
@@ -226,7 +233,8 @@ Decision PartidaRed::Enlazar(Rol rol, FormaPar forma, std::int64_t ahora) {
     Olvidar();
     enlazado_ = true;
     rol_ = rol;
-    forma_ = forma;
+    forma_ = formaDicha_ = forma;
+    pingsSalidos_ = pongs_ = pingsAntesSonda_ = 0;
     ultimaLlegada_ = ahora;
     numero_ = abandonada_ = 0;
     propuestasPedidas_ = propuestasRespondidas_ = propuestaNumero_ = 0;
@@ -536,8 +544,12 @@ Decision PartidaRed::Recibir(const std::string& m, std::int64_t ahora) {
         return d;
     }
     if (Es(m, "Pong")) {
-        // Old form: the answer to the probe, with no move of the peer before it.
-        if (caidaRival_ && sondaEnviada_ && abierta_ && forma_ == FormaPar::Antigua) {
+        // Pongs answer the pings that went out, in order; one that answers none is
+        // not counted.
+        if (pongs_ < pingsSalidos_) ++pongs_;
+        // Old form: the answer to the probe, with no move of the peer before it: the
+        // answer to a ping that went out after the probe was decided.
+        if (caidaRival_ && sondaEnviada_ && abierta_ && forma_ == FormaPar::Antigua && pongs_ > pingsAntesSonda_) {
             const int rival = Otro(miColor_);
             d.enviar.push_back(std::string("Bandera ") + Letra(rival));
             Decidir(d, miColor_, Causa::Tiempo, ahora);
@@ -547,16 +559,19 @@ Decision PartidaRed::Recibir(const std::string& m, std::int64_t ahora) {
     }
     if (Empieza(m, "VersionTV")) {
         const double v = std::strtod(m.c_str() + 10, nullptr);
-        forma_ = v >= 1.56 - 1e-9 ? FormaPar::Nueva : FormaPar::Antigua;
+        FijarForma(v >= 1.56 - 1e-9 ? FormaPar::Nueva : FormaPar::Antigua);
         return d;
     }
     if (Empieza(m, "Fin")) {
-        // "Fin <n> <r> <causa>"
-        char causa[16] = {};
-        long n = -1;
-        char r = 0;
-        if (std::sscanf(m.c_str(), "Fin %ld %c %15s", &n, &r, causa) != 3) return d;
-        if (r != 'B' && r != 'N' && r != 'T' && r != 'X') return d;
+        // "Fin <n> <r> <causa>", taken whole or not at all: a verdict cut short, or
+        // with anything about it that the judge does not write, is void.
+        const std::size_t a = m.find(' ', 4), b = a == std::string::npos ? a : m.find(' ', a + 1);
+        if (b != a + 2) return d;
+        const long n = Numero(m.substr(4, a - 4), 999999999);
+        const char r = m[a + 1];
+        const std::string causa = m.substr(b + 1);
+        if (n < 1 || m[4] == '0' || (r != 'B' && r != 'N' && r != 'T' && r != 'X') || CausaDe(causa) == Causa::Ninguna)
+            return d;
         Veredicto(d, n, r, causa, m, ahora);
         return d;
     }
@@ -889,6 +904,7 @@ Decision PartidaRed::Tick(std::int64_t ahora) {
             // The old form: the peer's move or word may be on its way a while yet.
             if (ahora - caidaDesde_ >= kGraciaBanderaMs) {
                 sondaEnviada_ = true;
+                pingsAntesSonda_ = pingsSalidos_;
                 Sondear(d, ahora);
             }
         } else if (ahora - ultimaSonda_ >= kSondeoMs) {

@@ -46,7 +46,7 @@
 //
 // Interface changes after the first commit (additions only): Abandonar,
 // CargaAceptada, PropuestaPendiente, TablasPendientes, RetrocesoPendiente,
-// CargaPendiente, CargaEsperada, Pidiendo, FijarForma.
+// CargaPendiente, CargaEsperada, Pidiendo, FijarForma, PingSalio.
 #pragma once
 
 #include <cstdint>
@@ -184,10 +184,12 @@ public:
     // here, except what is already booked.
     Decision Desenlazar(std::int64_t ahora);
 
-    // The peer's form, as its version tells (no change while a game runs).
-    void FijarForma(FormaPar forma) {
-        if (!abierta_ && !esperaVeredicto_) forma_ = forma;
-    }
+    // The peer's form, as its version tells: a game that runs or waits for its end
+    // keeps the form it began with; the next one takes the new one.
+    void FijarForma(FormaPar forma);
+    // A "Ping" of this side (the model's or the forms') left for the peer: the peer's
+    // "Pong"s answer them in order.
+    void PingSalio() { ++pingsSalidos_; }
 
     // ---- Games --------------------------------------------------------------------
     // A game begins on the board by other roads than a proposal (a game file
@@ -303,6 +305,9 @@ private:
     bool enlazado_ = false;
     Rol rol_ = Rol::Juez;
     FormaPar forma_ = FormaPar::Antigua;
+    FormaPar formaDicha_ = FormaPar::Antigua;  // as the peer's version last told
+    long pingsSalidos_ = 0, pongs_ = 0;        // pings gone out, pongs that answered them
+    long pingsAntesSonda_ = 0;                 // pings gone out before the probe was decided
     std::int64_t ultimaLlegada_ = 0;
 
     // The game.

@@ -616,6 +616,7 @@ void Tavorin::Timer2_Timer() {
     if (tvp::Es(mensaje, tvp::palabra::Ping)) {
         r.HoraPing = reloj::AhoraMs();
         r.PingEnviado = true;
+        red::Partida().PingSalio();
     }
     // The server answers a client's "Close" by closing; it gets a while to do so.
     if (tvp::Es(mensaje, tvp::palabra::Close) && r.ConexionCliente && !r.TimerCierre->isActive())

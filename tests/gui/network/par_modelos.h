@@ -50,6 +50,7 @@ public:
     void Aplicar(int k, const Decision& d) {
         Copia& x = c[k];
         for (const auto& s : d.enviar) {
+            if (s == "Ping") x.m.PingSalio();
             x.enviados.push_back(s);
             cola_[k].push_back({t + retardo_, s});
         }

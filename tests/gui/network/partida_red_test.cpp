@@ -345,4 +345,73 @@ TEST(PartidaRed, ARefusalThatCrossesTheEndOfItsGameStillAnswersTheRequest) {
     EXPECT_EQ(p.c[0].m.CargaPendiente(), 0) << p.Texto();
 }
 
+// A second that resigned waits for the judge's verdict: one cut short, with a field
+// the judge does not write, or about another game books nothing and is not echoed;
+// the whole one is booked and echoed once.
+TEST(PartidaRed, AVerdictIsTakenWholeOrNotAtAll) {
+    PartidaRed s;
+    s.Enlazar(Rol::Segundo, FormaPar::Nueva, 0);
+    s.Empezar({TipoRed::Puntuable, kBlancas, kBlancas, 60000, 60000}, 0);
+    s.Rendirse(100);
+    for (const char* roto : {"Fin 1 N aban", "Fin 1 N t", "Fin 1 N", "Fin 1 N abandonox", "Fin 1 N abandono x",
+                             "Fin 1 Nx abandono", "Fin 1 N otra", "Fin +1 N abandono", "Fin  1 N abandono",
+                             "Fin 01 N abandono", "Fin 2 N abandono"}) {
+        const Decision d = s.Recibir(roto, 200);
+        EXPECT_EQ(d.anotar, Anotacion::Nada) << roto;
+        EXPECT_TRUE(d.enviar.empty()) << roto;
+        EXPECT_TRUE(s.Cerrada()) << roto;
+    }
+    const Decision d = s.Recibir("Fin 1 N abandono", 300);
+    EXPECT_EQ(d.anotar, Anotacion::Derrota);
+    EXPECT_EQ(d.enviar, std::vector<std::string>{"Fin 1 N abandono"});
+    EXPECT_EQ(s.Recibir("Fin 1 N abandono", 400).anotar, Anotacion::Nada);
+}
+
+// The peer tells an older version while a game runs, or while the judge waits for
+// the echo of its end: that game keeps its judge, and the echo still books the win.
+TEST(PartidaRed, AVersionToldDuringAGameLeavesItsJudgeAlone) {
+    for (bool antes : {true, false}) {
+        PartidaRed m;
+        m.Enlazar(Rol::Juez, FormaPar::Nueva, 0);
+        m.Empezar({TipoRed::Puntuable, kBlancas, kBlancas, 60000, 60000}, 0);
+        if (antes) m.Recibir("VersionTV 1.55", 50);
+        const Decision r = m.Recibir("Rendirse", 100);
+        EXPECT_EQ(r.anotar, Anotacion::Nada) << antes;
+        EXPECT_EQ(r.enviar, std::vector<std::string>{"Fin 1 B abandono"}) << antes;
+        if (!antes) m.Recibir("VersionTV 1.55", 150);
+        EXPECT_EQ(m.Recibir("Fin 1 B abandono", 300).anotar, Anotacion::Victoria) << antes;
+        // The next game is of the form told.
+        m.Empezar({TipoRed::Puntuable, kBlancas, kBlancas, 60000, 60000}, 400);
+        EXPECT_EQ(m.Forma(), FormaPar::Antigua) << antes;
+    }
+}
+
+// A peer of the old form whose clock ran out here: the win is booked on the "Pong"
+// that answers a ping gone out after the probe was decided, not on one that answers
+// an earlier ping (the forms' own), nor on one while the probe waits in the queue.
+TEST(PartidaRed, AnOldPeersPongBooksItsFallOnlyAsTheAnswerToTheProbe) {
+    const struct {
+        bool pingAntes;    // a ping of the forms went out before the probe
+        bool sondaSale;    // the probe left the queue
+        int pongs;         // pongs that come
+        bool gana;
+    } casos[] = {{false, false, 1, false}, {false, true, 1, true}, {true, true, 1, false}, {true, true, 2, true}};
+    for (const auto& caso : casos) {
+        PartidaRed m;
+        m.Enlazar(Rol::Juez, FormaPar::Antigua, 0);
+        m.Empezar({TipoRed::Puntuable, kBlancas, kBlancas, 60000, 60000}, 0);
+        m.JugadaLocal("Movimiento 52540", 1000);
+        if (caso.pingAntes) m.PingSalio();
+        // Black's flag falls at 62 s as counted here; the probe goes 3 s later.
+        m.Tick(62100);
+        const Decision p = m.Tick(65200);
+        ASSERT_EQ(p.enviar, std::vector<std::string>{"Ping"});
+        if (caso.sondaSale) m.PingSalio();
+        Anotacion a = Anotacion::Nada;
+        for (int i = 0; i < caso.pongs; ++i) a = m.Recibir("Pong", 65300 + i).anotar;
+        EXPECT_EQ(a, caso.gana ? Anotacion::Victoria : Anotacion::Nada)
+            << caso.pingAntes << caso.sondaSale << caso.pongs;
+    }
+}
+
 }  // namespace
