@@ -128,7 +128,6 @@ void PartidaRed::FijarForma(FormaPar forma) {
 
 void PartidaRed::Abrir(const Inicio& inicio, std::int64_t ahora) {
     ++numero_;
-    abandonada_ = 0;
     // The peer's version told while the last game ran or waited counts from this one.
     if (!esperaEco_) forma_ = formaDicha_;
     tipo_ = inicio.tipo;
@@ -510,10 +509,22 @@ void PartidaRed::Veredicto(Decision& d, long n, char r, const std::string& causa
         }
         return;
     }
-    if (!Segundo() || n != numero_ || (!abierta_ && !esperaVeredicto_ && n != abandonada_)) return;
-    abandonada_ = 0;
+    if (!Segundo()) return;
     const Causa c = CausaDe(causa);
     const int ganador = r == 'B' ? kBlancas : r == 'N' ? kNegras : r == 'T' ? kNadie : -1;
+    if (n != numero_ || (!abierta_ && !esperaVeredicto_)) {
+        if (n != abandonada_) return;
+        // A verdict on a game this side left before it came: booked as it says and
+        // echoed; the board and what waits now are another game's.
+        abandonada_ = 0;
+        if (dejada_.tipo == TipoRed::Puntuable && ganador >= 0)
+            d.anotar = ganador == kNadie              ? Anotacion::Tablas
+                       : ganador == dejada_.miColor ? Anotacion::Victoria
+                                                    : Anotacion::Derrota;
+        d.enviar.push_back(texto);
+        return;
+    }
+    if (n == abandonada_) abandonada_ = 0;
     const bool sigue = c == Causa::Nuevo || c == Causa::Carga;
     const bool ofreci = peticion_ == Peticion::Tablas;
     const bool abandone = esperaVeredicto_ && !abierta_ && c == Causa::Abandono;
@@ -570,8 +581,13 @@ Decision PartidaRed::Recibir(const std::string& m, std::int64_t ahora) {
         const long n = Numero(m.substr(4, a - 4), 999999999);
         const char r = m[a + 1];
         const std::string causa = m.substr(b + 1);
-        if (n < 1 || m[4] == '0' || (r != 'B' && r != 'N' && r != 'T' && r != 'X') || CausaDe(causa) == Causa::Ninguna)
-            return d;
+        const Causa c = CausaDe(causa);
+        if (n < 1 || m[4] == '0' || c == Causa::Ninguna) return d;
+        // The result fits the cause as the judge decides: no result when the game was
+        // replaced or its link failed, a draw by agreement or stalemate, a winner else.
+        const bool sinResultado = c == Causa::Nuevo || c == Causa::Carga || c == Causa::Enlace;
+        const bool tablas = c == Causa::Tablas || c == Causa::Ahogado;
+        if (sinResultado ? r != 'X' : tablas ? r != 'T' : (r != 'B' && r != 'N')) return d;
         Veredicto(d, n, r, causa, m, ahora);
         return d;
     }
@@ -844,15 +860,30 @@ Decision PartidaRed::Abandonar(std::int64_t ahora) {
     } else if (abierta_) {
         // The peer still plays it: this side's proposal or exchange goes on waiting
         // for its answer, and a judge's verdict on the game is taken when it comes.
-        if (Segundo()) abandonada_ = numero_;
+        if (Segundo()) Dejar();
         Cerrar(d, Causa::Carga, ahora, true);
     }
     d.terminada = false;
     return d;
 }
 
+// A second's game left before the judge's verdict on it came.
+void PartidaRed::Dejar() {
+    abandonada_ = numero_;
+    dejada_ = {tipo_, miColor_, kBlancas, 0, 0};
+}
+
 Decision PartidaRed::CargaAceptada(bool posicion, std::int64_t ahora) {
     Decision d;
+    if (Segundo() && (abierta_ || esperaVeredicto_)) {
+        // The judge's stream came before its verdict: the game is over by it here
+        // (whatever was agreed while it waited was for this exchange), and the
+        // verdict is still taken when it comes.
+        Dejar();
+        esperaVeredicto_ = false;
+        aceptada_.reset();
+        cargaAceptada_ = 0;
+    }
     if (abierta_) Cerrar(d, Causa::Carga, ahora);
     d.terminada = false;
     intercambio_ = posicion ? Espera::Posicion : Espera::Partida;

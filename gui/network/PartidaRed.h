@@ -230,8 +230,9 @@ public:
     // new form tells the second it ended without a result; a second takes the judge's
     // verdict on it when it comes.
     Decision Abandonar(std::int64_t ahora);
-    // This side agreed to the peer's game file by a road of the forms' own (a peer of
-    // the old form began its stream unasked): the stream is awaited.
+    // This side agreed to the peer's game file by a road of the forms' own (a peer
+    // began its stream unasked): the stream is awaited. A second's wait for the
+    // verdict on its game ends here.
     Decision CargaAceptada(bool posicion, std::int64_t ahora);
 
     // ---- Time ---------------------------------------------------------------------
@@ -288,6 +289,7 @@ private:
     void Veredicto(Decision& d, long n, char r, const std::string& causa, const std::string& texto, std::int64_t ahora);
     void SinRespuesta(Decision& d, std::int64_t ahora);
     void EsperarVeredicto(std::int64_t ahora);
+    void Dejar();
     void Sondear(Decision& d, std::int64_t ahora);
     void CaidaPropia(Decision& d, std::int64_t ahora);
     void Bandera(Decision& d, int lado, std::int64_t ahora);
@@ -326,7 +328,10 @@ private:
     // The end: a second waits for the verdict; a judge for the echo of one.
     bool esperaVeredicto_ = false;
     std::int64_t esperaDesde_ = 0;
-    long abandonada_ = 0;  // a second's game its forms left unsaid: the judge's verdict on it is still taken
+    // A second's game left before the judge's verdict on it came (its forms cleared
+    // the board, the judge's stream came first): the verdict is still taken.
+    long abandonada_ = 0;
+    Inicio dejada_;
     bool esperaEco_ = false;
     long ecoNumero_ = 0;
     std::string ecoTexto_;

@@ -346,7 +346,8 @@ TEST(PartidaRed, ARefusalThatCrossesTheEndOfItsGameStillAnswersTheRequest) {
 }
 
 // A second that resigned waits for the judge's verdict: one cut short, with a field
-// the judge does not write, or about another game books nothing and is not echoed;
+// the judge does not write (a result that does not fit its cause), or about another
+// game books nothing and is not echoed;
 // the whole one is booked and echoed once.
 TEST(PartidaRed, AVerdictIsTakenWholeOrNotAtAll) {
     PartidaRed s;
@@ -355,7 +356,8 @@ TEST(PartidaRed, AVerdictIsTakenWholeOrNotAtAll) {
     s.Rendirse(100);
     for (const char* roto : {"Fin 1 N aban", "Fin 1 N t", "Fin 1 N", "Fin 1 N abandonox", "Fin 1 N abandono x",
                              "Fin 1 Nx abandono", "Fin 1 N otra", "Fin +1 N abandono", "Fin  1 N abandono",
-                             "Fin 01 N abandono", "Fin 2 N abandono"}) {
+                             "Fin 01 N abandono", "Fin 2 N abandono", "Fin 1 N carga", "Fin 1 X abandono",
+                             "Fin 1 T abandono", "Fin 1 N tablas"}) {
         const Decision d = s.Recibir(roto, 200);
         EXPECT_EQ(d.anotar, Anotacion::Nada) << roto;
         EXPECT_TRUE(d.enviar.empty()) << roto;
@@ -412,6 +414,31 @@ TEST(PartidaRed, AnOldPeersPongBooksItsFallOnlyAsTheAnswerToTheProbe) {
         EXPECT_EQ(a, caso.gana ? Anotacion::Victoria : Anotacion::Nada)
             << caso.pingAntes << caso.sondaSale << caso.pongs;
     }
+}
+
+// The second agreed to the judge's game file in a rated game and waits for the
+// verdict; the stream comes first, and the forms take it as a stream unasked. Its
+// start ends the wait: the game it brings is taken, and the verdict, when it comes,
+// is echoed and acts on nothing else.
+TEST(PartidaRed, AStreamTakenBeforeTheVerdictEndsTheSecondsWait) {
+    PartidaRed s;
+    s.Enlazar(Rol::Segundo, FormaPar::Nueva, 0);
+    s.Empezar({TipoRed::Puntuable, kNegras, kBlancas, 60000, 60000}, 0);
+    const Decision q = s.Recibir("AbrirPartida", 100);
+    ASSERT_TRUE(q.pregunta);
+    s.Responder(q.pregunta->id, true, 200);
+    ASSERT_TRUE(s.Cerrada());
+    s.CargaAceptada(false, 300);
+    for (const char* linea : {"TVP Iniciar", "TVP T A", "TVP T B", "TVP Terminado"}) s.Recibir(linea, 400);
+    EXPECT_FALSE(s.Cerrada());
+    s.Empezar({TipoRed::Amistosa, kBlancas, kBlancas, 0, 0}, 500);
+    EXPECT_TRUE(s.EnPartida());
+    const Decision v = s.Recibir("Fin 1 X carga", 600);
+    EXPECT_EQ(v.enviar, std::vector<std::string>{"Fin 1 X carga"});
+    EXPECT_EQ(v.carga, Carga::Ninguna);
+    EXPECT_FALSE(v.terminada);
+    EXPECT_TRUE(s.EnPartida());
+    EXPECT_EQ(s.NumeroPartida(), 2);
 }
 
 }  // namespace
