@@ -105,6 +105,39 @@ std::string Tvp(Fuente& a) {
     }
 }
 
+// "Fin": a verdict of the peer as judge, an echo of this side's verdict, whole
+// mostly, else with any field wrong, cut or with something after it.
+std::string Fin(Fuente& a) {
+    static const std::vector<std::string> causas = {"tiempo", "abandono", "tablas", "mate",
+                                                    "ahogado", "nuevo", "carga", "enlace"};
+    if (Prob(a, 250)) {
+        // The echo of this side's last verdict.
+        std::string m(1, kEco);
+        if (Prob(a, 200)) m += Uno(a, std::vector<std::string>{"x", " ", " tiempo", "\r\n", "0"});
+        return m;
+    }
+    std::string n;
+    switch (Entre(a, 0, 9)) {
+        case 0: n = std::string(1, kNumeroAnterior); break;
+        case 1: n = std::string(1, kNumeroSiguiente); break;
+        case 2: n = Uno(a, std::vector<std::string>{"0", "-1", "", "01", "+1", "99999999999", " 1"}); break;
+        default: n = std::string(1, kNumero); break;
+    }
+    std::string r = Prob(a, 900) ? std::string(1, "BNTX"[Entre(a, 0, 3)])
+                                 : Uno(a, std::vector<std::string>{"b", "Q", "", "BN", "1", "X "});
+    std::string c = Uno(a, causas);
+    switch (Entre(a, 0, 11)) {
+        case 0: c = c.substr(0, size_t(Entre(a, 0, int(c.size()) - 1))); break;
+        case 1: c += Uno(a, std::vector<std::string>{"x", " ", " y", "s", "\r"}); break;
+        case 2: c = Uno(a, std::vector<std::string>{"otra", "TIEMPO", "", "Tiempo", "abandonoabandono"}); break;
+        default: break;
+    }
+    std::string m = "Fin " + n + " " + r + " " + c;
+    // Cut anywhere.
+    if (Prob(a, 50)) m = m.substr(0, size_t(Entre(a, 3, int(m.size()) - 1)));
+    return m;
+}
+
 // A game file streamed as a copy streams it, with or without the question first: a
 // rated game whose mate is one move away for either side.
 std::vector<std::string> Corriente(Fuente& a) {
@@ -198,9 +231,17 @@ Elemento Pregunta(std::string m, int respuesta) {
 }
 
 // The steps that bring a fresh link to `estado`.
-std::vector<Elemento> Preparar(Fuente& a, Estado estado, bool antigua) {
+std::vector<Elemento> Preparar(Fuente& a, Estado estado, bool antigua, bool nueva) {
     std::vector<Elemento> v;
-    const std::string saludo = "Mensaje Luis se ha conectado con Tavorin versi\xC3\xB3n 1.55";
+    const std::string version = nueva ? (Prob(a, 800) ? "1.56" : "1.60 beta") : "1.55";
+    const std::string saludo = "Mensaje Luis se ha conectado con Tavorin versi\xC3\xB3n " + version;
+    // The judge's verdict on the game just ended, or the echo of this side's, as a
+    // copy of the new form says it.
+    auto veredicto = [&](const char* texto) {
+        if (!nueva || !Prob(a, 800)) return;
+        v.push_back(DePaso(Paso::Tipo::Enviar, 3));
+        v.push_back(DeMensaje(std::string(texto)));
+    };
     // A game agreed either way: rated (with its minutes) or not; this side White or Black.
     auto partida = [&](bool blancas, bool rated, int minutos) {
         const std::string tipo = rated ? " R " + std::to_string(minutos) : " A 0";
@@ -220,7 +261,7 @@ std::vector<Elemento> Preparar(Fuente& a, Estado estado, bool antigua) {
     if (estado != Estado::SinConexion || Prob(a, 500)) {
         v.push_back(DeMensaje(saludo + (antigua ? "" : "\r\n")));
         v.push_back(DePaso(Paso::Tipo::Enviar, 2));
-        v.push_back(DeMensaje("VersionTV 1.55"));
+        v.push_back(DeMensaje("VersionTV " + version));
     }
     switch (estado) {
         case Estado::SinConexion: v.push_back(DePaso(Paso::Tipo::Desconectar)); break;
@@ -249,6 +290,9 @@ std::vector<Elemento> Preparar(Fuente& a, Estado estado, bool antigua) {
                 case 1: v.push_back(DePaso(Paso::Tipo::Rendirse, 0, 0, 0, 6)); break;
                 default: v.push_back(Pregunta("OfrecerTablas", 6)); break;
             }
+            // Whoever ended it, the judge's word: an echo (this side judges) or the
+            // verdict as this side's own command or the peer's word made it.
+            veredicto(Prob(a, 500) ? "\x04" : Prob(a, 500) ? "Fin \x01 B abandono" : "Fin \x01 N abandono");
             break;
         case Estado::TrasBandera: {
             // White to move runs out: this side's own flag, or the peer's counted here
@@ -258,6 +302,7 @@ std::vector<Elemento> Preparar(Fuente& a, Estado estado, bool antigua) {
             v.push_back(DePaso(Paso::Tipo::Reloj, minutos * 60000 + 1500));
             if (Prob(a, 500)) v.push_back(DeMensaje("Bandera B"));
             v.push_back(DePaso(Paso::Tipo::Reloj, 4000));
+            veredicto(Prob(a, 500) ? "\x04" : "Fin \x01 N tiempo");
             break;
         }
         case Estado::TrasMate:
@@ -275,6 +320,7 @@ std::vector<Elemento> Preparar(Fuente& a, Estado estado, bool antigua) {
                 v.push_back(DeMensaje("Movimiento 72740"));
                 arrastrar("d8h4");
             }
+            veredicto(Prob(a, 500) ? "\x04" : "Fin \x01 N mate");
             break;
         case Estado::SinPuntuar: partida(Prob(a, 500), false, 0); break;
     }
@@ -298,7 +344,11 @@ std::vector<std::string> Durante(Fuente& a) {
                                                       "TIME 0:5",
                                                       "Mensaje <x>hola\r\n",
                                                       "Ping",
-                                                      "Retroceso"};
+                                                      "Retroceso",
+                                                      "Fin \x01 B abandono",
+                                                      "Fin \x01 T tablas",
+                                                      "Fin \x01 X nuevo",
+                                                      "\x04"};
     std::vector<std::string> v;
     for (int i = Entre(a, 1, 3); i > 0; --i) v.push_back(Uno(a, mensajes));
     return v;
@@ -316,7 +366,9 @@ std::vector<Elemento> Inundacion(Fuente& a) {
                                                         "OfrecerTablas",
                                                         "Rendirse",
                                                         "TIME 0:0",
-                                                        "Ranking 1-1-1-1-1"};
+                                                        "Ranking 1-1-1-1-1",
+                                                        "Fin \x01 N tiempo",
+                                                        "\x04"};
     const std::string m = Uno(a, peticiones);
     std::vector<Elemento> v(size_t(Entre(a, 20, 300)), DeMensaje(m));
     for (Elemento& e : v) e.paso.respuesta = 7;
@@ -356,7 +408,7 @@ const char* Nombre(Estado e) {
 
 std::vector<std::string> Palabras() {
     std::vector<std::string> v = kSolas;
-    v.insert(v.end(), {"EPD", "NuevoJuego", "VersionTV", "Mensaje", "TIME", "Movimiento", "Ranking", "TVP", "Bandera"});
+    v.insert(v.end(), {"EPD", "NuevoJuego", "VersionTV", "Mensaje", "TIME", "Movimiento", "Ranking", "TVP", "Bandera", "Fin"});
     return v;
 }
 
@@ -364,7 +416,7 @@ std::string Mensaje(Fuente& a, Estado estado) {
     // A game on the board makes its messages likelier.
     const bool partida = estado == Estado::Puntuable || estado == Estado::EsperandoRespuesta;
     std::string m;
-    switch (Entre(a, 0, partida ? 13 : 11)) {
+    switch (Entre(a, 0, partida ? 15 : 13)) {
         case 0: m = Uno(a, kSolas); break;
         case 1: m = Uno(a, kSolas); break;
         case 2: m = Epd(a); break;
@@ -392,6 +444,8 @@ std::string Mensaje(Fuente& a, Estado estado) {
             m = Uno(a, std::vector<std::string>{"RetrocesoAceptado", "TablasAceptadas", "Rendirse", "Bandera B",
                                                 "Bandera N", "Bandera X"});
             break;
+        case 12:
+        case 13: m = Fin(a); break;
         default: m = Uno(a, std::vector<std::string>{"Retroceso", "OfrecerTablas", "TIME 4:59"}); break;
     }
     if (Prob(a, 250)) m = Cambiar(a, m);
@@ -404,7 +458,9 @@ Ejecucion Generar(Fuente& a) {
     e.siPorMil = Uno(a, std::vector<int>{0, 500, 500, 1000});
     // An old copy ends no line; a current one ends its chat lines and positions.
     const bool antigua = Prob(a, 100);
-    std::vector<Elemento> cuerpo = Preparar(a, e.estado, antigua);
+    e.segundo = Prob(a, 500);
+    e.nueva = !antigua && Prob(a, 700);
+    std::vector<Elemento> cuerpo = Preparar(a, e.estado, antigua, e.nueva);
     const int n = Entre(a, 10, 150);
     for (int i = 0; i < n; ++i) {
         const int r = Entre(a, 0, 999);
@@ -480,6 +536,9 @@ Ejecucion Generar(Fuente& a) {
             continue;
         }
         ++e.mensajes;
+        if (x.texto.rfind("Fin", 0) == 0 || x.texto.rfind(std::string(1, kEco), 0) == 0) ++e.veredictos;
+        // A verdict or an echo said twice.
+        if (e.nueva && (x.texto.rfind("Fin", 0) == 0 || x.texto.rfind(std::string(1, kEco), 0) == 0) && Prob(a, 80)) x.texto += x.texto;
         std::string m = x.texto;
         if (Enmarcada(m) && !antigua && Prob(a, 950) && (m.size() < 2 || m.compare(m.size() - 2, 2, "\r\n") != 0))
             m += "\r\n";
@@ -497,8 +556,9 @@ Ejecucion Generar(Fuente& a) {
 }
 
 std::string Texto(const Ejecucion& e) {
-    std::string s =
-        std::string("state: ") + Nombre(e.estado) + ", Yes per thousand: " + std::to_string(e.siPorMil) + "\n";
+    std::string s = std::string("state: ") + Nombre(e.estado) + ", Yes per thousand: " + std::to_string(e.siPorMil) +
+                    (e.segundo ? ", this side connects" : ", this side listens") +
+                    (e.nueva ? ", peer 1.56 or later" : ", peer older than 1.56") + "\n";
     static const char* nombres[] = {"arrival",    "cut given up", "peer move",  "local move", "take-back",
                                     "draw offer", "resign",       "propose",    "open",       "chat",
                                     "clock",      "send",         "disconnect", "drag"};
