@@ -867,6 +867,12 @@ Decision PartidaRed::Abandonar(std::int64_t ahora) {
     return d;
 }
 
+bool PartidaRed::CorrienteSinPedir() const {
+    if (forma_ == FormaPar::Antigua) return true;
+    if (esperaVeredicto_) return cargaAceptada_ == 1;
+    return !abierta_;
+}
+
 // A second's game left before the judge's verdict on it came.
 void PartidaRed::Dejar() {
     abandonada_ = numero_;
@@ -875,14 +881,14 @@ void PartidaRed::Dejar() {
 
 Decision PartidaRed::CargaAceptada(bool posicion, std::int64_t ahora) {
     Decision d;
-    if (Segundo() && (abierta_ || esperaVeredicto_)) {
-        // The judge's stream came before its verdict: the game is over by it here
-        // (whatever was agreed while it waited was for this exchange), and the
-        // verdict is still taken when it comes.
+    if (Segundo() && esperaVeredicto_ && cargaAceptada_ == 1) {
+        // The judge's game file this side agreed to came before the verdict: the game
+        // is over by it here, and the verdict is still taken when it comes.
         Dejar();
         esperaVeredicto_ = false;
-        aceptada_.reset();
         cargaAceptada_ = 0;
+    } else if (Segundo() && abierta_) {
+        Dejar();
     }
     if (abierta_) Cerrar(d, Causa::Carga, ahora);
     d.terminada = false;

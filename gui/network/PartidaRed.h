@@ -46,7 +46,7 @@
 //
 // Interface changes after the first commit (additions only): Abandonar,
 // CargaAceptada, PropuestaPendiente, TablasPendientes, RetrocesoPendiente,
-// CargaPendiente, CargaEsperada, Pidiendo, FijarForma, PingSalio.
+// CargaPendiente, CargaEsperada, Pidiendo, FijarForma, PingSalio, CorrienteSinPedir.
 #pragma once
 
 #include <cstdint>
@@ -264,6 +264,10 @@ public:
     // position), 0 none.
     int CargaEsperada() const { return intercambio_ == Espera::Ninguna ? 0 : intercambio_ == Espera::Posicion ? 2 : 1; }
     long NumeroPartida() const { return numero_; }
+    // A stream of the peer that comes unasked may be taken: a peer of the new form
+    // streams only what was agreed, so from it only the game file this side agreed to
+    // while a game ran (its judge may stream it before the verdict), or with no game.
+    bool CorrienteSinPedir() const;
     Relojes RelojesEn(std::int64_t ahora) const;
     // "mm:ss" of a clock's ms, rounded up to the second (00:00 at or below zero).
     static std::string TextoReloj(std::int64_t ms);

@@ -288,7 +288,8 @@ bool PendienteDe(const char* extension) {
 
 // No file exchange runs or waits: the peer may bring a game file or a position.
 bool CargaPosible() {
-    return !PartidaDeFichero && red::Red().intercambio == Intercambio::Ninguno && FicheroPendiente.isEmpty();
+    return !PartidaDeFichero && red::Red().intercambio == Intercambio::Ninguno && FicheroPendiente.isEmpty() &&
+           red::Partida().CorrienteSinPedir();
 }
 
 // This side said Yes to a game file or a position of the peer. The game on the board

@@ -102,13 +102,14 @@ long Veces(const std::vector<QString>& cola, const QString& texto) {
 struct Veredicto {
     long n = 0;
     char r = 0;
+    bool nuevo = false;  // a new game agreed replaced it
 };
 std::optional<Veredicto> LeerVeredicto(const QByteArray& m) {
     static const std::regex forma(
         "Fin ([1-9][0-9]{0,8}) (([BN]) (tiempo|abandono|mate)|T (tablas|ahogado)|X (nuevo|carga|enlace))");
     std::cmatch c;
     if (!std::regex_match(m.constData(), m.constData() + m.size(), c, forma)) return std::nullopt;
-    return Veredicto{std::stol(c[1].str()), c[2].str()[0]};
+    return Veredicto{std::stol(c[1].str()), c[2].str()[0], c[6].matched && c[6].str() == "nuevo"};
 }
 
 }  // namespace
@@ -538,8 +539,12 @@ void Banco::TrasMensaje(const QByteArray& m) {
         d.acordada = acuerdo;
     }
     if (b.tipo != "R") d.acordada = false;
-    if (m.startsWith("NuevoJuego") && d.si) d.nuevoSi = true;
-    if (b.numero != a.numero) d.nuevoSi = false;
+    // This side's Yes to the peer's proposal closed its game: the new one waits for
+    // the judge's verdict.
+    if (b.numero != a.numero || !b.cerrada) d.nuevoSi = false;
+    if (m.startsWith("NuevoJuego") && d.si && a.abierta && !b.abierta && b.cerrada &&
+        Veces(b.cola, "NuevoAceptado") > Veces(a.cola, "NuevoAceptado"))
+        d.nuevoSi = true;
     if (b.puntuable) d.puntuables.insert(b.numero);
     if (b.abierta) d.colores[b.numero] = b.miColor;
     // An unasked stream is asked about: the Yes is this side's agreement.
@@ -663,6 +668,10 @@ void Banco::Fin(const QByteArray& m, const Foto& a, const Foto& b) {
     if (b.abierta && b.numero == a.numero) Hallar("verdict taken in part", cita + " left the second's game open");
     if (b.cerrada && b.cargaEsperada == 0 && b.numero == a.numero)
         Hallar("verdict taken in part", cita + " left the second waiting");
+    // A Yes of this side to the peer's proposal while the game ran: it begins now.
+    if (v->nuevo && d.nuevoSi && !(b.abierta && b.numero == a.numero + 1 && !b.tipo.empty()))
+        Hallar("new game not begun at the verdict", cita + " ended game " + std::to_string(a.numero) +
+                                                        " of the second but the game it agreed to did not begin");
     if (hecho() != debe)
         Hallar(debe == 0 && hecho() == 1 ? "win against nothing" : "verdict booked otherwise",
                cita + " booked " + std::to_string(hecho()) + " on the second, the verdict says " +

@@ -354,6 +354,85 @@ std::vector<std::string> Durante(Fuente& a) {
     return v;
 }
 
+// What a peer of the new form says around the end of a game, as a copy says it in
+// either role: a proposal or an exchange agreed in a game and the judge's verdict
+// that ends it, an end of either side and its verdict or echo, a flag fall.
+std::vector<Elemento> Veredictos(Fuente& a) {
+    std::vector<Elemento> v;
+    const std::string fin = "Fin \x01 ";
+    const std::string eco(1, kEco);
+    switch (Entre(a, 0, 7)) {
+        case 0:
+            // The peer proposes twice; this side's Yes in a game (the one the first
+            // began, if none ran) waits for the judge's verdict.
+            for (int i = 0; i < 2; ++i) {
+                v.push_back(Pregunta("NuevoJuego " + std::to_string(Entre(a, 1, 2)) + " R 5", 6));
+                v.push_back(DePaso(Paso::Tipo::Enviar, 3));
+            }
+            v.push_back(DeMensaje(Prob(a, 500) ? fin + "X nuevo" : eco));
+            break;
+        case 1:
+            // This side proposes; the judge agrees (its verdict first), or the second
+            // agrees and echoes the judge's verdict.
+            v.push_back(DePaso(Paso::Tipo::Proponer, Entre(a, 1, 2), 1, Entre(a, 1, 30)));
+            v.push_back(DePaso(Paso::Tipo::Enviar, 3));
+            if (Prob(a, 500)) v.push_back(DeMensaje(fin + "X nuevo"));
+            v.push_back(DeMensaje("NuevoAceptado"));
+            v.push_back(DePaso(Paso::Tipo::Enviar, 3));
+            v.push_back(DeMensaje(eco));
+            break;
+        case 2: {
+            // The peer's game file agreed in a game: the verdict, then the stream (or
+            // the stream first, as a broken judge would).
+            v.push_back(Pregunta("AbrirPartida", 6));
+            v.push_back(DePaso(Paso::Tipo::Enviar, 3));
+            const bool antes = Prob(a, 700);
+            if (antes) v.push_back(DeMensaje(fin + "X carga"));
+            for (std::string& m : Corriente(a))
+                if (m != "AbrirPartida") v.push_back(Pregunta(std::move(m), 6));
+            if (!antes) v.push_back(DeMensaje(Prob(a, 500) ? "Fin \x02 X carga" : fin + "X carga"));
+            break;
+        }
+        case 3:
+            // This side's game file or list agreed in a game by the judge.
+            v.push_back(DePaso(Paso::Tipo::Abrir, Entre(a, 0, 1)));
+            v.push_back(DePaso(Paso::Tipo::Enviar, 3));
+            v.push_back(DeMensaje(fin + "X carga"));
+            v.push_back(DeMensaje(Prob(a, 500) ? "AbrirAceptado" : "AbrirAceptadoEPD"));
+            break;
+        case 4:
+            // This side resigns or offers a draw: the verdict, or the echo.
+            v.push_back(Prob(a, 500) ? DePaso(Paso::Tipo::Rendirse, 0, 0, 0, 6) : DePaso(Paso::Tipo::Tablas, 0, 0, 0, 6));
+            v.push_back(DePaso(Paso::Tipo::Enviar, 3));
+            if (Prob(a, 400)) v.push_back(DeMensaje("TablasAceptadas"));
+            v.push_back(DeMensaje(Prob(a, 400) ? eco : fin + Uno(a, std::vector<std::string>{"B abandono", "N abandono", "T tablas"})));
+            break;
+        case 5:
+            // A flag falls: the clock runs past it; the judge's verdict, the second's
+            // word, or the echo.
+            v.push_back(DePaso(Paso::Tipo::Reloj, Entre(a, 30000, 400000)));
+            v.push_back(DePaso(Paso::Tipo::Enviar, 3));
+            v.push_back(DeMensaje(Uno(a, std::vector<std::string>{fin + "B tiempo", fin + "N tiempo", "Bandera B",
+                                                                  "Bandera N", eco})));
+            break;
+        case 6:
+            // The peer resigns or agrees to a draw; the echo, or the judge's verdict.
+            v.push_back(DeMensaje(Prob(a, 500) ? "Rendirse" : "TablasAceptadas"));
+            v.push_back(DePaso(Paso::Tipo::Enviar, 3));
+            v.push_back(DeMensaje(Prob(a, 500) ? eco : fin + Uno(a, std::vector<std::string>{"B abandono", "N abandono", "T tablas"})));
+            break;
+        default:
+            // A verdict that crosses a move, a request and a clock report.
+            v.push_back(DePaso(Paso::Tipo::JugadaLocal));
+            v.push_back(DeMensaje(fin + Uno(a, std::vector<std::string>{"B abandono", "N tiempo", "T tablas", "X nuevo"})));
+            v.push_back(DePaso(Paso::Tipo::JugadaRival));
+            v.push_back(DeMensaje(Uno(a, std::vector<std::string>{"OfrecerTablas", "Retroceso", "TIME 0:3", "NuevoJuego 1 A 0"})));
+            v.push_back(DeMensaje(eco));
+            break;
+    }
+    return v;
+}
+
 // A request broken or repeated many times in a row.
 std::vector<Elemento> Inundacion(Fuente& a) {
     static const std::vector<std::string> peticiones = {"NuevoJuego 3 X 1",
@@ -463,6 +542,10 @@ Ejecucion Generar(Fuente& a) {
     std::vector<Elemento> cuerpo = Preparar(a, e.estado, antigua, e.nueva);
     const int n = Entre(a, 10, 150);
     for (int i = 0; i < n; ++i) {
+        // The end of a game as a peer of the new form says it (and now and then an
+        // older peer, which should not).
+        if (Prob(a, e.nueva ? 40 : 5))
+            for (Elemento& x : Veredictos(a)) cuerpo.push_back(std::move(x));
         const int r = Entre(a, 0, 999);
         if (r < 600) {
             cuerpo.push_back(DeMensaje(Mensaje(a, e.estado)));
@@ -497,6 +580,7 @@ Ejecucion Generar(Fuente& a) {
             cuerpo.push_back(DePaso(Paso::Tipo::Desconectar));
         } else if (r < 995) {
             for (Elemento& x : Inundacion(a)) cuerpo.push_back(std::move(x));
+
         } else {
             // Junk between messages.
             std::string basura;

@@ -419,26 +419,33 @@ TEST(PartidaRed, AnOldPeersPongBooksItsFallOnlyAsTheAnswerToTheProbe) {
 // The second agreed to the judge's game file in a rated game and waits for the
 // verdict; the stream comes first, and the forms take it as a stream unasked. Its
 // start ends the wait: the game it brings is taken, and the verdict, when it comes,
-// is echoed and acts on nothing else.
+// is echoed and acts on nothing else. A stream taken so while the second waits on
+// a new game it agreed to leaves that agreement to the verdict.
 TEST(PartidaRed, AStreamTakenBeforeTheVerdictEndsTheSecondsWait) {
-    PartidaRed s;
-    s.Enlazar(Rol::Segundo, FormaPar::Nueva, 0);
-    s.Empezar({TipoRed::Puntuable, kNegras, kBlancas, 60000, 60000}, 0);
-    const Decision q = s.Recibir("AbrirPartida", 100);
-    ASSERT_TRUE(q.pregunta);
-    s.Responder(q.pregunta->id, true, 200);
-    ASSERT_TRUE(s.Cerrada());
-    s.CargaAceptada(false, 300);
-    for (const char* linea : {"TVP Iniciar", "TVP T A", "TVP T B", "TVP Terminado"}) s.Recibir(linea, 400);
-    EXPECT_FALSE(s.Cerrada());
-    s.Empezar({TipoRed::Amistosa, kBlancas, kBlancas, 0, 0}, 500);
-    EXPECT_TRUE(s.EnPartida());
-    const Decision v = s.Recibir("Fin 1 X carga", 600);
-    EXPECT_EQ(v.enviar, std::vector<std::string>{"Fin 1 X carga"});
-    EXPECT_EQ(v.carga, Carga::Ninguna);
-    EXPECT_FALSE(v.terminada);
-    EXPECT_TRUE(s.EnPartida());
-    EXPECT_EQ(s.NumeroPartida(), 2);
+    for (const char* pide : {"AbrirPartida", "NuevoJuego 1 R 5"}) {
+        SCOPED_TRACE(pide);
+        const bool partida = std::string(pide) == "AbrirPartida";
+        PartidaRed s;
+        s.Enlazar(Rol::Segundo, FormaPar::Nueva, 0);
+        s.Empezar({TipoRed::Puntuable, kNegras, kBlancas, 60000, 60000}, 0);
+        const Decision q = s.Recibir(pide, 100);
+        ASSERT_TRUE(q.pregunta);
+        s.Responder(q.pregunta->id, true, 200);
+        ASSERT_TRUE(s.Cerrada());
+        s.CargaAceptada(false, 300);
+        for (const char* linea : {"TVP Iniciar", "TVP T A", "TVP T B", "TVP Terminado"}) s.Recibir(linea, 400);
+        EXPECT_EQ(s.Cerrada(), !partida);
+        if (partida) {
+            s.Empezar({TipoRed::Amistosa, kBlancas, kBlancas, 0, 0}, 500);
+            EXPECT_TRUE(s.EnPartida());
+        }
+        const Decision v = s.Recibir(partida ? "Fin 1 X carga" : "Fin 1 X nuevo", 600);
+        EXPECT_EQ(v.enviar, std::vector<std::string>{partida ? "Fin 1 X carga" : "Fin 1 X nuevo"});
+        EXPECT_EQ(v.carga, Carga::Ninguna);
+        EXPECT_EQ(v.empezar.has_value(), !partida);
+        EXPECT_TRUE(s.EnPartida());
+        EXPECT_EQ(s.NumeroPartida(), 2);
+    }
 }
 
 }  // namespace
