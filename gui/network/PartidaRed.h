@@ -16,14 +16,20 @@
 //   causa a short word (tiempo, abandono, tablas, mate, ahogado, nuevo, carga).
 //   The second books what the verdict says and echoes it back unchanged; the judge
 //   books its own loss when it decides it, a win or a draw only on the echo. So
-//   the loser books first: never two wins, never a win against nothing. The
+//   the loser books first: never two wins, never a win against nothing. A verdict
+//   is taken whole or not at all: one cut short, with anything more, or whose result
+//   does not fit its cause (X for nuevo, carga, enlace; T for tablas, ahogado; B or
+//   N else) is void; one about another game acts on nothing. A game the second left
+//   before its verdict came (its board cleared, the judge's agreed stream taken
+//   first) still takes that verdict, booked and echoed, and nothing else. The
 //   second's own flag, resignation or Yes to a draw closes its board, is told to
 //   the judge ("Bandera", "Rendirse", "TablasAceptadas") and books nothing yet.
 // - Peer of the old form (older than 1.56: no "Bandera", maybe no line ends): each
 //   copy books its own flag's loss and its own resignation; the peer's flag counted
 //   here waits 3 s for the peer's move or word, then a "Ping" goes out and the win
 //   is booked only on an answer that arrives after that probe with no move from the
-//   peer.
+//   peer: the "Pong" to a ping that went out after the probe was decided (pongs
+//   answer pings in order; the forms tell of each ping that leaves, PingSalio).
 // - Both forms: counts of the peer's clock alone never book anything. While a word
 //   of the peer is awaited (its move after its clock ran out here, a verdict, an
 //   echo, an answer to the probe) and nothing at all comes for 30 s, over at least
@@ -178,7 +184,8 @@ class PartidaRed {
 public:
     // ---- The link -----------------------------------------------------------------
     // The link is up: this copy's role, and the peer's form as far as known (a
-    // "VersionTV" that arrives later through Recibir sets it: 1.56 and later new).
+    // "VersionTV" that arrives later through Recibir sets it, as FijarForma does: 1.56
+    // and later new).
     Decision Enlazar(Rol rol, FormaPar forma, std::int64_t ahora);
     // The link went (closed by either side or failed). A game on is ended unbooked
     // here, except what is already booked.
@@ -227,12 +234,13 @@ public:
     // ---- Roads of the forms' own ------------------------------------------------------
     // The forms ended the game on the board by a road of their own (the board was
     // cleared, another game replaced it): it ends here too, unbooked. A judge of the
-    // new form tells the second it ended without a result; a second takes the judge's
-    // verdict on it when it comes.
+    // new form tells the second it ended without a result; otherwise the peer plays
+    // on: this side's proposal or exchange request still waits for its answer, and a
+    // second takes the judge's verdict on the game when it comes.
     Decision Abandonar(std::int64_t ahora);
     // This side agreed to the peer's game file by a road of the forms' own (a peer
-    // began its stream unasked): the stream is awaited. A second's wait for the
-    // verdict on its game ends here.
+    // began its stream unasked): the stream is awaited. A second that waits for the
+    // verdict after its Yes to the judge's game file waits no more.
     Decision CargaAceptada(bool posicion, std::int64_t ahora);
 
     // ---- Time ---------------------------------------------------------------------
