@@ -688,7 +688,9 @@ void Banco::TrasPaso(const Paso& p) {
     const Foto b = Tomar();
     const std::string paso = "step " + std::to_string(int(p.tipo));
     if (traza && p.tipo != Paso::Tipo::Llegada)
-        std::printf("%s: game %s%s, turn %d\n", paso.c_str(), b.tipo.c_str(), b.color.c_str(), b.turno);
+        std::printf("%s: game %s%s, turn %d; rules: game %ld%s%s; booked %d-%d-%d\n", paso.c_str(), b.tipo.c_str(),
+                    b.color.c_str(), b.turno, b.numero, b.abierta ? " open" : "", b.cerrada ? " closed" : "",
+                    int(b.local[1]), int(b.local[2]), int(b.local[3]));
     if (b.local != a.local) {
         const bool cerrada = a.tipo == "R" && d.acordada && b.tipo.empty() && b.local[0] == a.local[0] + 1;
         if (!cerrada) Hallar("ranking changed unasked", paso + " changed the ranking");
