@@ -518,7 +518,7 @@ void PartidaRed::Veredicto(Decision& d, long n, char r, const std::string& causa
         // echoed; the board and what waits now are another game's.
         abandonada_ = 0;
         if (dejada_.tipo == TipoRed::Puntuable && ganador >= 0)
-            d.anotar = ganador == kNadie              ? Anotacion::Tablas
+            d.anotar = ganador == kNadie            ? Anotacion::Tablas
                        : ganador == dejada_.miColor ? Anotacion::Victoria
                                                     : Anotacion::Derrota;
         d.enviar.push_back(texto);

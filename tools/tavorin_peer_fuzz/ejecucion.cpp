@@ -564,10 +564,11 @@ void Banco::TrasMensaje(const QByteArray& m) {
                "the chat holds " + std::to_string(::Chat().ChatList->document()->characterCount()) + " characters");
 
     if (traza)
-        std::printf("  message %s: game %s%s, turn %d, agreed: stream %d position %d game %d; rules: game %ld%s%s%s%s\n",
-                    cita.c_str(), b.tipo.c_str(), b.color.c_str(), b.turno, d.corriente, d.posicion, d.acordada,
-                    b.numero, b.abierta ? " open" : "", b.cerrada ? " closed" : "",
-                    b.cargaEsperada ? " awaits data" : "", b.conectado ? "" : ", link down");
+        std::printf(
+            "  message %s: game %s%s, turn %d, agreed: stream %d position %d game %d; rules: game %ld%s%s%s%s\n",
+            cita.c_str(), b.tipo.c_str(), b.color.c_str(), b.turno, d.corriente, d.posicion, d.acordada, b.numero,
+            b.abierta ? " open" : "", b.cerrada ? " closed" : "", b.cargaEsperada ? " awaits data" : "",
+            b.conectado ? "" : ", link down");
     // What this side agreed to, for the messages that follow.
     if (m == "AbrirPartida" && d.siFichero) d.corriente = true;
     if (m == "AbrirPartidaEPD" && d.siFichero) d.posicion = true;
@@ -633,7 +634,8 @@ void Banco::Fin(const QByteArray& m, const Foto& a, const Foto& b) {
         if (tablero) Hallar("echo acted on a game", cita + " changed the board of the judge");
         if (!anotada) return;
         if (!v || m.toStdString() != d.ultimoFin) {
-            Hallar("booked on a word not its echo", cita + " booked a game on the judge (its verdict: " + d.ultimoFin + ")");
+            Hallar("booked on a word not its echo",
+                   cita + " booked a game on the judge (its verdict: " + d.ultimoFin + ")");
             return;
         }
         if (hecho() != esperado(d.colores[v->n]) || hecho() == 2)
@@ -659,7 +661,8 @@ void Banco::Fin(const QByteArray& m, const Foto& a, const Foto& b) {
     }
     const bool espera = a.abierta || (a.cerrada && a.cargaEsperada == 0);
     if (!tomado) {
-        if (espera) Hallar("verdict not taken", cita + " left game " + std::to_string(a.numero) + " of the second open");
+        if (espera)
+            Hallar("verdict not taken", cita + " left game " + std::to_string(a.numero) + " of the second open");
         return;
     }
     ++finesTomados_;
@@ -673,9 +676,9 @@ void Banco::Fin(const QByteArray& m, const Foto& a, const Foto& b) {
         Hallar("new game not begun at the verdict", cita + " ended game " + std::to_string(a.numero) +
                                                         " of the second but the game it agreed to did not begin");
     if (hecho() != debe)
-        Hallar(debe == 0 && hecho() == 1 ? "win against nothing" : "verdict booked otherwise",
-               cita + " booked " + std::to_string(hecho()) + " on the second, the verdict says " +
-                   std::to_string(debe));
+        Hallar(
+            debe == 0 && hecho() == 1 ? "win against nothing" : "verdict booked otherwise",
+            cita + " booked " + std::to_string(hecho()) + " on the second, the verdict says " + std::to_string(debe));
     if (anotada && !d.anotadas.insert(v->n).second)
         Hallar("booked twice", cita + " booked game " + std::to_string(v->n) + " again");
 }

@@ -108,8 +108,8 @@ std::string Tvp(Fuente& a) {
 // "Fin": a verdict of the peer as judge, an echo of this side's verdict, whole
 // mostly, else with any field wrong, cut or with something after it.
 std::string Fin(Fuente& a) {
-    static const std::vector<std::string> causas = {"tiempo", "abandono", "tablas", "mate",
-                                                    "ahogado", "nuevo", "carga", "enlace"};
+    static const std::vector<std::string> causas = {"tiempo",  "abandono", "tablas", "mate",
+                                                    "ahogado", "nuevo",    "carga",  "enlace"};
     if (Prob(a, 250)) {
         // The echo of this side's last verdict.
         std::string m(1, kEco);
@@ -402,31 +402,36 @@ std::vector<Elemento> Veredictos(Fuente& a) {
             break;
         case 4:
             // This side resigns or offers a draw: the verdict, or the echo.
-            v.push_back(Prob(a, 500) ? DePaso(Paso::Tipo::Rendirse, 0, 0, 0, 6) : DePaso(Paso::Tipo::Tablas, 0, 0, 0, 6));
+            v.push_back(Prob(a, 500) ? DePaso(Paso::Tipo::Rendirse, 0, 0, 0, 6)
+                                     : DePaso(Paso::Tipo::Tablas, 0, 0, 0, 6));
             v.push_back(DePaso(Paso::Tipo::Enviar, 3));
             if (Prob(a, 400)) v.push_back(DeMensaje("TablasAceptadas"));
-            v.push_back(DeMensaje(Prob(a, 400) ? eco : fin + Uno(a, std::vector<std::string>{"B abandono", "N abandono", "T tablas"})));
+            v.push_back(DeMensaje(
+                Prob(a, 400) ? eco : fin + Uno(a, std::vector<std::string>{"B abandono", "N abandono", "T tablas"})));
             break;
         case 5:
             // A flag falls: the clock runs past it; the judge's verdict, the second's
             // word, or the echo.
             v.push_back(DePaso(Paso::Tipo::Reloj, Entre(a, 30000, 400000)));
             v.push_back(DePaso(Paso::Tipo::Enviar, 3));
-            v.push_back(DeMensaje(Uno(a, std::vector<std::string>{fin + "B tiempo", fin + "N tiempo", "Bandera B",
-                                                                  "Bandera N", eco})));
+            v.push_back(DeMensaje(
+                Uno(a, std::vector<std::string>{fin + "B tiempo", fin + "N tiempo", "Bandera B", "Bandera N", eco})));
             break;
         case 6:
             // The peer resigns or agrees to a draw; the echo, or the judge's verdict.
             v.push_back(DeMensaje(Prob(a, 500) ? "Rendirse" : "TablasAceptadas"));
             v.push_back(DePaso(Paso::Tipo::Enviar, 3));
-            v.push_back(DeMensaje(Prob(a, 500) ? eco : fin + Uno(a, std::vector<std::string>{"B abandono", "N abandono", "T tablas"})));
+            v.push_back(DeMensaje(
+                Prob(a, 500) ? eco : fin + Uno(a, std::vector<std::string>{"B abandono", "N abandono", "T tablas"})));
             break;
         default:
             // A verdict that crosses a move, a request and a clock report.
             v.push_back(DePaso(Paso::Tipo::JugadaLocal));
-            v.push_back(DeMensaje(fin + Uno(a, std::vector<std::string>{"B abandono", "N tiempo", "T tablas", "X nuevo"})));
+            v.push_back(
+                DeMensaje(fin + Uno(a, std::vector<std::string>{"B abandono", "N tiempo", "T tablas", "X nuevo"})));
             v.push_back(DePaso(Paso::Tipo::JugadaRival));
-            v.push_back(DeMensaje(Uno(a, std::vector<std::string>{"OfrecerTablas", "Retroceso", "TIME 0:3", "NuevoJuego 1 A 0"})));
+            v.push_back(DeMensaje(
+                Uno(a, std::vector<std::string>{"OfrecerTablas", "Retroceso", "TIME 0:3", "NuevoJuego 1 A 0"})));
             v.push_back(DeMensaje(eco));
             break;
     }
@@ -487,7 +492,8 @@ const char* Nombre(Estado e) {
 
 std::vector<std::string> Palabras() {
     std::vector<std::string> v = kSolas;
-    v.insert(v.end(), {"EPD", "NuevoJuego", "VersionTV", "Mensaje", "TIME", "Movimiento", "Ranking", "TVP", "Bandera", "Fin"});
+    v.insert(v.end(),
+             {"EPD", "NuevoJuego", "VersionTV", "Mensaje", "TIME", "Movimiento", "Ranking", "TVP", "Bandera", "Fin"});
     return v;
 }
 
@@ -622,7 +628,8 @@ Ejecucion Generar(Fuente& a) {
         ++e.mensajes;
         if (x.texto.rfind("Fin", 0) == 0 || x.texto.rfind(std::string(1, kEco), 0) == 0) ++e.veredictos;
         // A verdict or an echo said twice.
-        if (e.nueva && (x.texto.rfind("Fin", 0) == 0 || x.texto.rfind(std::string(1, kEco), 0) == 0) && Prob(a, 80)) x.texto += x.texto;
+        if (e.nueva && (x.texto.rfind("Fin", 0) == 0 || x.texto.rfind(std::string(1, kEco), 0) == 0) && Prob(a, 80))
+            x.texto += x.texto;
         std::string m = x.texto;
         if (Enmarcada(m) && !antigua && Prob(a, 950) && (m.size() < 2 || m.compare(m.size() - 2, 2, "\r\n") != 0))
             m += "\r\n";

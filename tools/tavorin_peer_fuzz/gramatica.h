@@ -75,7 +75,7 @@ struct Ejecucion {
     // The peer tells a version of 1.56 or later (the form with verdicts).
     bool nueva = false;
     std::size_t veredictos = 0;  // messages "Fin" among the peer's
-    int siPorMil = 500;  // share of questions answered Yes, per thousand
+    int siPorMil = 500;          // share of questions answered Yes, per thousand
     std::vector<Paso> pasos;
     std::size_t mensajes = 0;  // whole messages of the peer in its arrivals
 };

@@ -246,9 +246,10 @@ int main(int argc, char** argv) {
         }
     }
     std::snprintf(g_ultimas, sizeof g_ultimas, "finding (crash or sanitizer report) after the last run\n");
-    std::printf("seed %llu: %ld runs, %zu messages sent (%zu verdicts or echoes), %zu taken by the dispatcher "
-                "(%zu \"Fin\"); verdicts told %zu, taken %zu; %zu findings, %.1f s\n",
-                static_cast<unsigned long long>(o.semilla), ejecuciones, mensajes, veredictos, banco.Despachados(),
-                banco.FinesLlegados(), banco.FinesDichos(), banco.FinesTomados(), vistos.size(), transcurrido());
+    std::printf(
+        "seed %llu: %ld runs, %zu messages sent (%zu verdicts or echoes), %zu taken by the dispatcher "
+        "(%zu \"Fin\"); verdicts told %zu, taken %zu; %zu findings, %.1f s\n",
+        static_cast<unsigned long long>(o.semilla), ejecuciones, mensajes, veredictos, banco.Despachados(),
+        banco.FinesLlegados(), banco.FinesDichos(), banco.FinesTomados(), vistos.size(), transcurrido());
     return vistos.empty() ? 0 : 1;
 }

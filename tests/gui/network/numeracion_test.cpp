@@ -25,9 +25,9 @@ enum class Camino {
 };
 
 const char* Nombre(Camino c) {
-    static const char* const k[] = {"new game agreed",      "new game refused", "new game, proposer resigns",
+    static const char* const k[] = {"new game agreed",         "new game refused", "new game, proposer resigns",
                                     "new game, board cleared", "game file agreed", "game file refused",
-                                    "game file never sent", "position agreed",  "position refused"};
+                                    "game file never sent",    "position agreed",  "position refused"};
     return k[int(c)];
 }
 
@@ -101,47 +101,47 @@ void Recorrer(Par& p, Camino camino, int k) {
 // either form; then a move and
 // its take-back, and a game whose end both book: the counts stay equal throughout.
 TEST(Numeracion, EveryRoadToANewGameNumbersItAlikeOnBothCopies) {
-    for (Camino camino : {Camino::NuevoSi, Camino::NuevoNo, Camino::NuevoRendido, Camino::NuevoDejado,
-                          Camino::PartidaSi, Camino::PartidaNo, Camino::PartidaPerdida, Camino::PosicionSi,
-                          Camino::PosicionNo})
+    for (Camino camino :
+         {Camino::NuevoSi, Camino::NuevoNo, Camino::NuevoRendido, Camino::NuevoDejado, Camino::PartidaSi,
+          Camino::PartidaNo, Camino::PartidaPerdida, Camino::PosicionSi, Camino::PosicionNo})
         for (FormaPar forma : {FormaPar::Nueva, FormaPar::Antigua})
-        for (int k : {0, 1})
-            for (bool enPartida : {true, false}) {
-                SCOPED_TRACE(std::string(Nombre(camino)) + ", asked by copy " + std::to_string(k) +
-                             (enPartida ? ", in a game" : ", out of one") +
-                             (forma == FormaPar::Nueva ? "" : ", old form"));
-                // A peer of the old form names no game in its words: its resignation
-                // that crosses this side's Yes lands on the new game.
-                if (forma == FormaPar::Antigua && camino == Camino::NuevoRendido) continue;
-                Par p(forma);
-                if (enPartida) {
-                    p.Puntuable();
-                    p.Mover(0);
+            for (int k : {0, 1})
+                for (bool enPartida : {true, false}) {
+                    SCOPED_TRACE(std::string(Nombre(camino)) + ", asked by copy " + std::to_string(k) +
+                                 (enPartida ? ", in a game" : ", out of one") +
+                                 (forma == FormaPar::Nueva ? "" : ", old form"));
+                    // A peer of the old form names no game in its words: its resignation
+                    // that crosses this side's Yes lands on the new game.
+                    if (forma == FormaPar::Antigua && camino == Camino::NuevoRendido) continue;
+                    Par p(forma);
+                    if (enPartida) {
+                        p.Puntuable();
+                        p.Mover(0);
+                        p.Correr(300);
+                    }
+                    Recorrer(p, camino, k);
+                    ASSERT_EQ(p.c[0].m.NumeroPartida(), p.c[1].m.NumeroPartida()) << p.Texto();
+                    ASSERT_EQ(p.c[0].m.EnPartida(), p.c[1].m.EnPartida()) << p.Texto();
+                    EXPECT_FALSE(p.c[0].cerrarEnlace || p.c[1].cerrarEnlace) << p.Texto();
+                    // A take-back after it, and an end both book, on a fresh game if none runs.
+                    if (!p.c[0].m.EnPartida()) p.Puntuable();
+                    const int mueve = p.c[0].m.Turno() == p.c[0].m.MiColor() ? 0 : 1;
+                    p.Mover(mueve);
                     p.Correr(300);
+                    p.Aplicar(mueve, p.c[mueve].m.PedirRetroceso(p.t));
+                    p.Correr(300);
+                    p.Responder(1 - mueve, true);
+                    p.Correr(300);
+                    EXPECT_EQ(p.c[0].m.Turno(), p.c[1].m.Turno()) << p.Texto();
+                    EXPECT_EQ(p.c[mueve].m.Turno(), p.c[mueve].m.MiColor()) << p.Texto();
+                    EXPECT_EQ(p.c[0].m.NumeroPartida(), p.c[1].m.NumeroPartida()) << p.Texto();
+                    const std::size_t antes[2] = {p.c[0].anotado.size(), p.c[1].anotado.size()};
+                    p.Aplicar(1, p.c[1].m.Rendirse(p.t));
+                    p.Correr(2000);
+                    EXPECT_FALSE(p.c[0].m.EnPartida() || p.c[1].m.EnPartida()) << p.Texto();
+                    EXPECT_FALSE(p.c[1].m.Cerrada()) << p.Texto();
+                    EXPECT_EQ(p.c[0].anotado.size() - antes[0], p.c[1].anotado.size() - antes[1]) << p.Texto();
                 }
-                Recorrer(p, camino, k);
-                ASSERT_EQ(p.c[0].m.NumeroPartida(), p.c[1].m.NumeroPartida()) << p.Texto();
-                ASSERT_EQ(p.c[0].m.EnPartida(), p.c[1].m.EnPartida()) << p.Texto();
-                EXPECT_FALSE(p.c[0].cerrarEnlace || p.c[1].cerrarEnlace) << p.Texto();
-                // A take-back after it, and an end both book, on a fresh game if none runs.
-                if (!p.c[0].m.EnPartida()) p.Puntuable();
-                const int mueve = p.c[0].m.Turno() == p.c[0].m.MiColor() ? 0 : 1;
-                p.Mover(mueve);
-                p.Correr(300);
-                p.Aplicar(mueve, p.c[mueve].m.PedirRetroceso(p.t));
-                p.Correr(300);
-                p.Responder(1 - mueve, true);
-                p.Correr(300);
-                EXPECT_EQ(p.c[0].m.Turno(), p.c[1].m.Turno()) << p.Texto();
-                EXPECT_EQ(p.c[mueve].m.Turno(), p.c[mueve].m.MiColor()) << p.Texto();
-                EXPECT_EQ(p.c[0].m.NumeroPartida(), p.c[1].m.NumeroPartida()) << p.Texto();
-                const std::size_t antes[2] = {p.c[0].anotado.size(), p.c[1].anotado.size()};
-                p.Aplicar(1, p.c[1].m.Rendirse(p.t));
-                p.Correr(2000);
-                EXPECT_FALSE(p.c[0].m.EnPartida() || p.c[1].m.EnPartida()) << p.Texto();
-                EXPECT_FALSE(p.c[1].m.Cerrada()) << p.Texto();
-                EXPECT_EQ(p.c[0].anotado.size() - antes[0], p.c[1].anotado.size() - antes[1]) << p.Texto();
-            }
 }
 
 }  // namespace

@@ -354,10 +354,10 @@ TEST(PartidaRed, AVerdictIsTakenWholeOrNotAtAll) {
     s.Enlazar(Rol::Segundo, FormaPar::Nueva, 0);
     s.Empezar({TipoRed::Puntuable, kBlancas, kBlancas, 60000, 60000}, 0);
     s.Rendirse(100);
-    for (const char* roto : {"Fin 1 N aban", "Fin 1 N t", "Fin 1 N", "Fin 1 N abandonox", "Fin 1 N abandono x",
-                             "Fin 1 Nx abandono", "Fin 1 N otra", "Fin +1 N abandono", "Fin  1 N abandono",
-                             "Fin 01 N abandono", "Fin 2 N abandono", "Fin 1 N carga", "Fin 1 X abandono",
-                             "Fin 1 T abandono", "Fin 1 N tablas"}) {
+    for (const char* roto :
+         {"Fin 1 N aban", "Fin 1 N t", "Fin 1 N", "Fin 1 N abandonox", "Fin 1 N abandono x", "Fin 1 Nx abandono",
+          "Fin 1 N otra", "Fin +1 N abandono", "Fin  1 N abandono", "Fin 01 N abandono", "Fin 2 N abandono",
+          "Fin 1 N carga", "Fin 1 X abandono", "Fin 1 T abandono", "Fin 1 N tablas"}) {
         const Decision d = s.Recibir(roto, 200);
         EXPECT_EQ(d.anotar, Anotacion::Nada) << roto;
         EXPECT_TRUE(d.enviar.empty()) << roto;
@@ -393,9 +393,9 @@ TEST(PartidaRed, AVersionToldDuringAGameLeavesItsJudgeAlone) {
 // an earlier ping (the forms' own), nor on one while the probe waits in the queue.
 TEST(PartidaRed, AnOldPeersPongBooksItsFallOnlyAsTheAnswerToTheProbe) {
     const struct {
-        bool pingAntes;    // a ping of the forms went out before the probe
-        bool sondaSale;    // the probe left the queue
-        int pongs;         // pongs that come
+        bool pingAntes;  // a ping of the forms went out before the probe
+        bool sondaSale;  // the probe left the queue
+        int pongs;       // pongs that come
         bool gana;
     } casos[] = {{false, false, 1, false}, {false, true, 1, true}, {true, true, 1, false}, {true, true, 2, true}};
     for (const auto& caso : casos) {
