@@ -92,6 +92,16 @@ bool EsDeJuego(const QString& m) {
 
 int LadoDe(const std::string& color) { return color == "Blancas" ? 1 : color == "Negras" ? 2 : 0; }
 
+// The peer's clock ran out as the rules count it, in a rated game, while it is to move.
+bool CaidaRival() {
+    const auto& m = red::Partida();
+    if (!m.EnPartida() || m.Tipo() != red::TipoRed::Puntuable || m.MiColor() == 0) return false;
+    const int rival = 3 - m.MiColor();
+    if (m.Turno() != rival) return false;
+    const red::Relojes c = m.RelojesEn(red::Ahora());
+    return (rival == 1 ? c.msBlancas : c.msNegras) <= -1000;
+}
+
 // How often the queue holds the text.
 long Veces(const std::vector<QString>& cola, const QString& texto) {
     return long(std::count(cola.begin(), cola.end(), texto));
@@ -166,6 +176,10 @@ struct Banco::Impl {
     std::set<long> ecos;          // the games whose verdict this side echoed
     std::map<long, int> colores;  // this side's colour in each game of the link
     bool nuevoSi = false;         // this side said Yes to the peer's proposal
+    // The pings that left this side, each with whether the peer's clock had run out
+    // here then; the pongs that answered them, in order.
+    std::vector<bool> pingsTrasCaida;
+    std::size_t pongs = 0;
 };
 
 std::size_t Banco::Latido() { return g_latido.load(); }
@@ -293,6 +307,8 @@ void Banco::Enlazar() {
     d_->ecos.clear();
     d_->colores.clear();
     d_->nuevoSi = false;
+    d_->pingsTrasCaida.clear();
+    d_->pongs = 0;
     d_->antes = Tomar();
 }
 
@@ -476,6 +492,10 @@ void Banco::Dar(const Paso& p) {
         case T::Enviar:
             for (int i = 0; i < p.a && g.Conectado && NumColaEnvio > 0; ++i) {
                 if (red::Red().EnviandoMensaje) t.EnvioCompleto();
+                // A ping that leaves now: whether the peer's clock had run out here.
+                cola::Slots copia = ColaEnvio;
+                cola::Ordenar(copia, NumColaEnvio);
+                if (copia[1] == QLatin1String("Ping")) d_->pingsTrasCaida.push_back(CaidaRival());
                 t.Timer2_Timer();
                 t.EnvioCompleto();
             }
@@ -509,14 +529,18 @@ void Banco::TrasMensaje(const QByteArray& m) {
     const bool tablero = a.casillas != b.casillas || a.tipo != b.tipo || a.partidaDeFichero != b.partidaDeFichero;
     const std::string cita = std::string(1, '"').append(Citar(m)).append(1, '"');
 
+    // A pong answers the next ping that left and has no answer yet.
+    bool sondaRespondida = false;
+    if (m == "Pong" && d.pongs < d.pingsTrasCaida.size()) sondaRespondida = d.pingsTrasCaida[d.pongs++];
     const bool fin = m.startsWith("Fin");
     if (fin) {
         ++finesLlegados_;
         Fin(m, a, b);
     } else if (b.local != a.local) {
         const bool cerrada = a.tipo == "R" && d.acordada && b.tipo.empty() && b.local[0] == a.local[0] + 1;
-        // A peer of the old form whose clock ran out here loses when it answers the probe.
-        const bool sonda = m == "Pong" && !a.juez && !a.segundo;
+        // A peer of the old form whose clock ran out here loses when it answers a ping
+        // that went out after that.
+        const bool sonda = m == "Pong" && !a.juez && !a.segundo && sondaRespondida;
         if (!cerrada || !(Reserva(m) || sonda))
             Hallar("ranking changed unasked", cita + " changed the ranking (" + a.tipo + " game before, " +
                                                   (d.acordada ? "agreed" : "never agreed") + ")");
