@@ -280,7 +280,8 @@ bool PendienteDe(const char* extension) {
 
 // No file exchange runs or waits: the peer may bring a game file or a position.
 bool CargaPosible() {
-    return !PartidaDeFichero && red::Red().intercambio == Intercambio::Ninguno && FicheroPendiente.isEmpty();
+    return !PartidaDeFichero && red::Red().intercambio == Intercambio::Ninguno && FicheroPendiente.isEmpty() &&
+           red::Partida().CorrienteSinPedir();
 }
 
 // This side said Yes to a game file or a position of the peer. The game on the board
@@ -621,7 +622,7 @@ void Sincronizar() {
         i.msNegras = (std::int64_t(MinutosNegras) * 60 + SegundosNegras) * 1000;
         m.Empezar(i, ahora);
     } else if (!tablero && m.EnPartida()) {
-        m.Abandonar(ahora);
+        Ejecutar(m.Abandonar(ahora));
     }
 }
 

@@ -638,6 +638,7 @@ void Enlace::Timer2_Timer() {
     if (tvp::Es(mensaje, tvp::palabra::Ping)) {
         r.HoraPing = reloj::AhoraMs();
         r.PingEnviado = true;
+        red::Partida().PingSalio();
     }
     // The server answers a client's "Close" by closing; it gets a while to do so.
     if (tvp::Es(mensaje, tvp::palabra::Close) && r.ConexionCliente && !TimerCierre->isActive()) TimerCierre->start();

@@ -121,8 +121,15 @@ Relojes PartidaRed::RelojesEn(std::int64_t ahora) const {
 
 // ---- Games --------------------------------------------------------------------------
 
+void PartidaRed::FijarForma(FormaPar forma) {
+    formaDicha_ = forma;
+    if (!abierta_ && !esperaVeredicto_ && !esperaEco_) forma_ = forma;
+}
+
 void PartidaRed::Abrir(const Inicio& inicio, std::int64_t ahora) {
     ++numero_;
+    // The peer's version told while the last game ran or waited counts from this one.
+    if (!esperaEco_) forma_ = formaDicha_;
     tipo_ = inicio.tipo;
     abierta_ = inicio.tipo != TipoRed::Ninguna;
     miColor_ = inicio.miColor;
@@ -225,9 +232,10 @@ Decision PartidaRed::Enlazar(Rol rol, FormaPar forma, std::int64_t ahora) {
     Olvidar();
     enlazado_ = true;
     rol_ = rol;
-    forma_ = forma;
+    forma_ = formaDicha_ = forma;
+    pingsSalidos_ = pongs_ = pingsAntesSonda_ = 0;
     ultimaLlegada_ = ahora;
-    numero_ = 0;
+    numero_ = abandonada_ = 0;
     propuestasPedidas_ = propuestasRespondidas_ = propuestaNumero_ = 0;
     cargasPedidas_ = cargasRespondidas_ = cargaNumero_ = 0;
     return d;
@@ -501,9 +509,22 @@ void PartidaRed::Veredicto(Decision& d, long n, char r, const std::string& causa
         }
         return;
     }
-    if (!Segundo() || n != numero_ || (!abierta_ && !esperaVeredicto_)) return;
+    if (!Segundo()) return;
     const Causa c = CausaDe(causa);
     const int ganador = r == 'B' ? kBlancas : r == 'N' ? kNegras : r == 'T' ? kNadie : -1;
+    if (n != numero_ || (!abierta_ && !esperaVeredicto_)) {
+        if (n != abandonada_) return;
+        // A verdict on a game this side left before it came: booked as it says and
+        // echoed; the board and what waits now are another game's.
+        abandonada_ = 0;
+        if (dejada_.tipo == TipoRed::Puntuable && ganador >= 0)
+            d.anotar = ganador == kNadie            ? Anotacion::Tablas
+                       : ganador == dejada_.miColor ? Anotacion::Victoria
+                                                    : Anotacion::Derrota;
+        d.enviar.push_back(texto);
+        return;
+    }
+    if (n == abandonada_) abandonada_ = 0;
     const bool sigue = c == Causa::Nuevo || c == Causa::Carga;
     const bool ofreci = peticion_ == Peticion::Tablas;
     const bool abandone = esperaVeredicto_ && !abierta_ && c == Causa::Abandono;
@@ -534,8 +555,12 @@ Decision PartidaRed::Recibir(const std::string& m, std::int64_t ahora) {
         return d;
     }
     if (Es(m, "Pong")) {
-        // Old form: the answer to the probe, with no move of the peer before it.
-        if (caidaRival_ && sondaEnviada_ && abierta_ && forma_ == FormaPar::Antigua) {
+        // Pongs answer the pings that went out, in order; one that answers none is
+        // not counted.
+        if (pongs_ < pingsSalidos_) ++pongs_;
+        // Old form: the answer to the probe, with no move of the peer before it: the
+        // answer to a ping that went out after the probe was decided.
+        if (caidaRival_ && sondaEnviada_ && abierta_ && forma_ == FormaPar::Antigua && pongs_ > pingsAntesSonda_) {
             const int rival = Otro(miColor_);
             d.enviar.push_back(std::string("Bandera ") + Letra(rival));
             Decidir(d, miColor_, Causa::Tiempo, ahora);
@@ -545,16 +570,24 @@ Decision PartidaRed::Recibir(const std::string& m, std::int64_t ahora) {
     }
     if (Empieza(m, "VersionTV")) {
         const double v = std::strtod(m.c_str() + 10, nullptr);
-        forma_ = v >= 1.56 - 1e-9 ? FormaPar::Nueva : FormaPar::Antigua;
+        FijarForma(v >= 1.56 - 1e-9 ? FormaPar::Nueva : FormaPar::Antigua);
         return d;
     }
     if (Empieza(m, "Fin")) {
-        // "Fin <n> <r> <causa>"
-        char causa[16] = {};
-        long n = -1;
-        char r = 0;
-        if (std::sscanf(m.c_str(), "Fin %ld %c %15s", &n, &r, causa) != 3) return d;
-        if (r != 'B' && r != 'N' && r != 'T' && r != 'X') return d;
+        // "Fin <n> <r> <causa>", taken whole or not at all: a verdict cut short, or
+        // with anything about it that the judge does not write, is void.
+        const std::size_t a = m.find(' ', 4), b = a == std::string::npos ? a : m.find(' ', a + 1);
+        if (b != a + 2) return d;
+        const long n = Numero(m.substr(4, a - 4), 999999999);
+        const char r = m[a + 1];
+        const std::string causa = m.substr(b + 1);
+        const Causa c = CausaDe(causa);
+        if (n < 1 || m[4] == '0' || c == Causa::Ninguna) return d;
+        // The result fits the cause as the judge decides: no result when the game was
+        // replaced or its link failed, a draw by agreement or stalemate, a winner else.
+        const bool sinResultado = c == Causa::Nuevo || c == Causa::Carga || c == Causa::Enlace;
+        const bool tablas = c == Causa::Tablas || c == Causa::Ahogado;
+        if (sinResultado ? r != 'X' : tablas ? r != 'T' : (r != 'B' && r != 'N')) return d;
         Veredicto(d, n, r, causa, m, ahora);
         return d;
     }
@@ -821,13 +854,42 @@ Decision PartidaRed::Responder(long id, bool si, std::int64_t ahora) {
 
 Decision PartidaRed::Abandonar(std::int64_t ahora) {
     Decision d;
-    if (abierta_) Cerrar(d, Causa::Carga, ahora);
+    if (abierta_ && Juez()) {
+        // The second still plays it: it is told the game ended without a result.
+        Decidir(d, -1, Causa::Carga, ahora);
+    } else if (abierta_) {
+        // The peer still plays it: this side's proposal or exchange goes on waiting
+        // for its answer, and a judge's verdict on the game is taken when it comes.
+        if (Segundo()) Dejar();
+        Cerrar(d, Causa::Carga, ahora, true);
+    }
     d.terminada = false;
     return d;
 }
 
+bool PartidaRed::CorrienteSinPedir() const {
+    if (forma_ == FormaPar::Antigua) return true;
+    if (esperaVeredicto_) return cargaAceptada_ == 1;
+    return !abierta_;
+}
+
+// A second's game left before the judge's verdict on it came.
+void PartidaRed::Dejar() {
+    abandonada_ = numero_;
+    dejada_ = {tipo_, miColor_, kBlancas, 0, 0};
+}
+
 Decision PartidaRed::CargaAceptada(bool posicion, std::int64_t ahora) {
     Decision d;
+    if (Segundo() && esperaVeredicto_ && cargaAceptada_ == 1) {
+        // The judge's game file this side agreed to came before the verdict: the game
+        // is over by it here, and the verdict is still taken when it comes.
+        Dejar();
+        esperaVeredicto_ = false;
+        cargaAceptada_ = 0;
+    } else if (Segundo() && abierta_) {
+        Dejar();
+    }
     if (abierta_) Cerrar(d, Causa::Carga, ahora);
     d.terminada = false;
     intercambio_ = posicion ? Espera::Posicion : Espera::Partida;
@@ -879,6 +941,7 @@ Decision PartidaRed::Tick(std::int64_t ahora) {
             // The old form: the peer's move or word may be on its way a while yet.
             if (ahora - caidaDesde_ >= kGraciaBanderaMs) {
                 sondaEnviada_ = true;
+                pingsAntesSonda_ = pingsSalidos_;
                 Sondear(d, ahora);
             }
         } else if (ahora - ultimaSonda_ >= kSondeoMs) {

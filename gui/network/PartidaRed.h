@@ -16,14 +16,20 @@
 //   causa a short word (tiempo, abandono, tablas, mate, ahogado, nuevo, carga).
 //   The second books what the verdict says and echoes it back unchanged; the judge
 //   books its own loss when it decides it, a win or a draw only on the echo. So
-//   the loser books first: never two wins, never a win against nothing. The
+//   the loser books first: never two wins, never a win against nothing. A verdict
+//   is taken whole or not at all: one cut short, with anything more, or whose result
+//   does not fit its cause (X for nuevo, carga, enlace; T for tablas, ahogado; B or
+//   N else) is void; one about another game acts on nothing. A game the second left
+//   before its verdict came (its board cleared, the judge's agreed stream taken
+//   first) still takes that verdict, booked and echoed, and nothing else. The
 //   second's own flag, resignation or Yes to a draw closes its board, is told to
 //   the judge ("Bandera", "Rendirse", "TablasAceptadas") and books nothing yet.
 // - Peer of the old form (older than 1.56: no "Bandera", maybe no line ends): each
 //   copy books its own flag's loss and its own resignation; the peer's flag counted
 //   here waits 3 s for the peer's move or word, then a "Ping" goes out and the win
 //   is booked only on an answer that arrives after that probe with no move from the
-//   peer.
+//   peer: the "Pong" to a ping that went out after the probe was decided (pongs
+//   answer pings in order; the forms tell of each ping that leaves, PingSalio).
 // - Both forms: counts of the peer's clock alone never book anything. While a word
 //   of the peer is awaited (its move after its clock ran out here, a verdict, an
 //   echo, an answer to the probe) and nothing at all comes for 30 s, over at least
@@ -46,7 +52,7 @@
 //
 // Interface changes after the first commit (additions only): Abandonar,
 // CargaAceptada, PropuestaPendiente, TablasPendientes, RetrocesoPendiente,
-// CargaPendiente, CargaEsperada, Pidiendo, FijarForma.
+// CargaPendiente, CargaEsperada, Pidiendo, FijarForma, PingSalio, CorrienteSinPedir.
 #pragma once
 
 #include <cstdint>
@@ -178,16 +184,19 @@ class PartidaRed {
 public:
     // ---- The link -----------------------------------------------------------------
     // The link is up: this copy's role, and the peer's form as far as known (a
-    // "VersionTV" that arrives later through Recibir sets it: 1.56 and later new).
+    // "VersionTV" that arrives later through Recibir sets it, as FijarForma does: 1.56
+    // and later new).
     Decision Enlazar(Rol rol, FormaPar forma, std::int64_t ahora);
     // The link went (closed by either side or failed). A game on is ended unbooked
     // here, except what is already booked.
     Decision Desenlazar(std::int64_t ahora);
 
-    // The peer's form, as its version tells (no change while a game runs).
-    void FijarForma(FormaPar forma) {
-        if (!abierta_ && !esperaVeredicto_) forma_ = forma;
-    }
+    // The peer's form, as its version tells: a game that runs or waits for its end
+    // keeps the form it began with; the next one takes the new one.
+    void FijarForma(FormaPar forma);
+    // A "Ping" of this side (the model's or the forms') left for the peer: the peer's
+    // "Pong"s answer them in order.
+    void PingSalio() { ++pingsSalidos_; }
 
     // ---- Games --------------------------------------------------------------------
     // A game begins on the board by other roads than a proposal (a game file
@@ -224,10 +233,14 @@ public:
 
     // ---- Roads of the forms' own ------------------------------------------------------
     // The forms ended the game on the board by a road of their own (the board was
-    // cleared, another game replaced it): it ends here too, unbooked and unsaid.
+    // cleared, another game replaced it): it ends here too, unbooked. A judge of the
+    // new form tells the second it ended without a result; otherwise the peer plays
+    // on: this side's proposal or exchange request still waits for its answer, and a
+    // second takes the judge's verdict on the game when it comes.
     Decision Abandonar(std::int64_t ahora);
-    // This side agreed to the peer's game file by a road of the forms' own (a peer of
-    // the old form began its stream unasked): the stream is awaited.
+    // This side agreed to the peer's game file by a road of the forms' own (a peer
+    // began its stream unasked): the stream is awaited. A second that waits for the
+    // verdict after its Yes to the judge's game file waits no more.
     Decision CargaAceptada(bool posicion, std::int64_t ahora);
 
     // ---- Time ---------------------------------------------------------------------
@@ -259,6 +272,10 @@ public:
     // position), 0 none.
     int CargaEsperada() const { return intercambio_ == Espera::Ninguna ? 0 : intercambio_ == Espera::Posicion ? 2 : 1; }
     long NumeroPartida() const { return numero_; }
+    // A stream of the peer that comes unasked may be taken: a peer of the new form
+    // streams only what was agreed, so from it only the game file this side agreed to
+    // while a game ran (its judge may stream it before the verdict), or with no game.
+    bool CorrienteSinPedir() const;
     Relojes RelojesEn(std::int64_t ahora) const;
     // "mm:ss" of a clock's ms, rounded up to the second (00:00 at or below zero).
     static std::string TextoReloj(std::int64_t ms);
@@ -284,6 +301,7 @@ private:
     void Veredicto(Decision& d, long n, char r, const std::string& causa, const std::string& texto, std::int64_t ahora);
     void SinRespuesta(Decision& d, std::int64_t ahora);
     void EsperarVeredicto(std::int64_t ahora);
+    void Dejar();
     void Sondear(Decision& d, std::int64_t ahora);
     void CaidaPropia(Decision& d, std::int64_t ahora);
     void Bandera(Decision& d, int lado, std::int64_t ahora);
@@ -301,6 +319,9 @@ private:
     bool enlazado_ = false;
     Rol rol_ = Rol::Juez;
     FormaPar forma_ = FormaPar::Antigua;
+    FormaPar formaDicha_ = FormaPar::Antigua;  // as the peer's version last told
+    long pingsSalidos_ = 0, pongs_ = 0;        // pings gone out, pongs that answered them
+    long pingsAntesSonda_ = 0;                 // pings gone out before the probe was decided
     std::int64_t ultimaLlegada_ = 0;
 
     // The game.
@@ -319,6 +340,10 @@ private:
     // The end: a second waits for the verdict; a judge for the echo of one.
     bool esperaVeredicto_ = false;
     std::int64_t esperaDesde_ = 0;
+    // A second's game left before the judge's verdict on it came (its forms cleared
+    // the board, the judge's stream came first): the verdict is still taken.
+    long abandonada_ = 0;
+    Inicio dejada_;
     bool esperaEco_ = false;
     long ecoNumero_ = 0;
     std::string ecoTexto_;

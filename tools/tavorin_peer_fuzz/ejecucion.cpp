@@ -13,6 +13,7 @@
 #include "network/Enlace.h"
 #include "network/Nuevo.h"
 #include "network/Puntuacion.h"
+#include "network/PartidaRed.h"
 #include "network/Ranking.h"
 #include "network/Red.h"
 #include "network/Reloj.h"
@@ -31,6 +32,9 @@
 #include <array>
 #include <atomic>
 #include <cstdio>
+#include <map>
+#include <regex>
+#include <set>
 
 namespace peerfuzz {
 
@@ -89,6 +93,36 @@ bool EsDeJuego(const QString& m) {
 
 int LadoDe(const std::string& color) { return color == "Blancas" ? 1 : color == "Negras" ? 2 : 0; }
 
+// The peer's clock ran out as the rules count it, in a rated game, while it is to move.
+bool CaidaRival() {
+    const auto& m = red::Partida();
+    if (!m.EnPartida() || m.Tipo() != red::TipoRed::Puntuable || m.MiColor() == 0) return false;
+    const int rival = 3 - m.MiColor();
+    if (m.Turno() != rival) return false;
+    const red::Relojes c = m.RelojesEn(red::Ahora());
+    return (rival == 1 ? c.msBlancas : c.msNegras) <= -1000;
+}
+
+// How often the queue holds the text.
+long Veces(const std::vector<QString>& cola, const QString& texto) {
+    return long(std::count(cola.begin(), cola.end(), texto));
+}
+
+// A verdict as the judge writes it: "Fin <n> <r> <cause>", nothing more, the result
+// fitting the cause (a winner, a draw, or none when the game was replaced).
+struct Veredicto {
+    long n = 0;
+    char r = 0;
+    bool nuevo = false;  // a new game agreed replaced it
+};
+std::optional<Veredicto> LeerVeredicto(const QByteArray& m) {
+    static const std::regex forma(
+        "Fin ([1-9][0-9]{0,8}) (([BN]) (tiempo|abandono|mate)|T (tablas|ahogado)|X (nuevo|carga|enlace))");
+    std::cmatch c;
+    if (!std::regex_match(m.constData(), m.constData() + m.size(), c, forma)) return std::nullopt;
+    return Veredicto{std::stol(c[1].str()), c[2].str()[0], c[6].matched && c[6].str() == "nuevo"};
+}
+
 }  // namespace
 
 struct Banco::Foto {
@@ -99,6 +133,12 @@ struct Banco::Foto {
     std::size_t plies = 0;
     bool nuevoPendiente = false, retrocesoPendiente = false, partidaDeFichero = false, conectado = false;
     int ultima = 0;  // the colour (1 White, 2 Black) of the last move on the board, 0 none
+    // The network game's rules: the game's number, open, closed waiting for a word,
+    // the role it plays for this game and the local colour there.
+    long numero = 0;
+    bool abierta = false, cerrada = false, juez = false, segundo = false, puntuable = false;
+    int miColor = 0, cargaEsperada = 0;
+    std::vector<QString> cola;
 };
 
 struct Banco::Impl {
@@ -126,6 +166,21 @@ struct Banco::Impl {
     bool cambioDurante = false;
     std::vector<QString> colaDurante;
     std::array<std::int32_t, 10> rankingDurante{};
+    // The run's link: this side connects; the peer is of the form with verdicts.
+    bool segundo = false;
+    // Verdicts this side told (as judge) on this link, the last of them; the games
+    // booked on it; the last rated game.
+    std::set<std::string> fines;
+    std::string ultimoFin;
+    std::set<long> anotadas;
+    std::set<long> puntuables;    // the rated games of the link
+    std::set<long> ecos;          // the games whose verdict this side echoed
+    std::map<long, int> colores;  // this side's colour in each game of the link
+    bool nuevoSi = false;         // this side said Yes to the peer's proposal
+    // The pings that left this side, each with whether the peer's clock had run out
+    // here then; the pongs that answered them, in order.
+    std::vector<bool> pingsTrasCaida;
+    std::size_t pongs = 0;
 };
 
 std::size_t Banco::Latido() { return g_latido.load(); }
@@ -171,7 +226,8 @@ long Banco::Responder(long botones, long defecto, const QString& texto) {
         d_->durante = nullptr;
         const long partida = red::Red().partida;
         for (const std::string& m : *durante) {
-            red::Recibir(QByteArray::fromStdString(m), false);
+            VerFines();
+            red::Recibir(QByteArray::fromStdString(Sustituir(m)), false);
             Bombear();
         }
         d_->cambioDurante = red::Red().partida != partida;
@@ -201,6 +257,16 @@ Banco::Foto Banco::Tomar() const {
     f.retrocesoPendiente = RetrocesoPendiente;
     f.partidaDeFichero = PartidaDeFichero;
     f.conectado = g.Conectado;
+    const auto& m = red::Partida();
+    f.numero = m.NumeroPartida();
+    f.abierta = m.EnPartida();
+    f.cerrada = m.Cerrada();
+    f.juez = m.MiRol() == red::Rol::Juez && m.Forma() == red::FormaPar::Nueva;
+    f.segundo = m.MiRol() == red::Rol::Segundo && m.Forma() == red::FormaPar::Nueva;
+    f.puntuable = m.Tipo() == red::TipoRed::Puntuable;
+    f.miColor = m.MiColor();
+    f.cargaEsperada = m.CargaEsperada();
+    f.cola = EnCola();
     if (!g.Jugadas.List1.empty())
         if (const auto r = retroceso::Leer(g.Jugadas.List1.back())) {
             const int pieza = g.Casillas[size_t(r->x2)][size_t(r->y2)];
@@ -229,13 +295,56 @@ void Banco::Enlazar() {
     ::Ranking().RegPuntuacion = puntuacion::kRegistroNuevo;
     if (d_->entorno->Contenido("Puntuacion.dat") != puntuacion::Bytes(puntuacion::kRegistroNuevo))
         ::Ranking().GrabarPuntuacion();
-    r.ConexionServidor = true;
-    r.ConexionCliente = false;
+    r.ConexionServidor = !d_->segundo;
+    r.ConexionCliente = d_->segundo;
     g.Conectado = true;
     ::Enlace().AlConectar();
     ::Enlace().Timer2->stop();
     d_->corriente = d_->empezada = d_->posicion = d_->acordada = false;
+    d_->fines.clear();
+    d_->ultimoFin.clear();
+    d_->anotadas.clear();
+    d_->puntuables.clear();
+    d_->ecos.clear();
+    d_->colores.clear();
+    d_->nuevoSi = false;
+    d_->pingsTrasCaida.clear();
+    d_->pongs = 0;
     d_->antes = Tomar();
+}
+
+// The verdicts this side told, as they wait in its queue.
+void Banco::VerFines() {
+    auto& d = *d_;
+    if (!red::Partida().Enlazado() || red::Partida().MiRol() != red::Rol::Juez) return;
+    for (const QString& q : EnCola()) {
+        if (!q.startsWith(QLatin1String("Fin "))) continue;
+        const std::string t = q.toStdString();
+        if (d.fines.insert(t).second) ++finesDichos_;
+        d.ultimoFin = t;
+    }
+}
+
+// The bytes that stand for the game's number and this side's last verdict.
+std::string Banco::Sustituir(const std::string& texto) const {
+    if (texto.find_first_of(std::string{kNumero, kNumeroAnterior, kNumeroSiguiente, kEco}) == std::string::npos)
+        return texto;
+    const long n = red::Partida().NumeroPartida();
+    const std::string eco = d_->ultimoFin.empty() ? "Fin " + std::to_string(n) + " X nuevo" : d_->ultimoFin;
+    std::string r;
+    for (char c : texto) {
+        if (c == kNumero)
+            r += std::to_string(n);
+        else if (c == kNumeroAnterior)
+            r += std::to_string(n - 1);
+        else if (c == kNumeroSiguiente)
+            r += std::to_string(n + 1);
+        else if (c == kEco)
+            r += eco;
+        else
+            r += c;
+    }
+    return r;
 }
 
 // The message loop runs until the dispatcher has read what waits for it.
@@ -300,7 +409,9 @@ void Banco::Dar(const Paso& p) {
                 ++d_->enlaces;
                 Enlazar();
             }
-            red::Recibir(QByteArray::fromStdString(p.texto), false);
+            VerFines();
+            Sincronizar();
+            red::Recibir(QByteArray::fromStdString(Sustituir(p.texto)), false);
             break;
         case T::Corte: red::Recibir({}, true); break;
         case T::JugadaRival: {
@@ -381,6 +492,10 @@ void Banco::Dar(const Paso& p) {
         case T::Enviar:
             for (int i = 0; i < p.a && g.Conectado && NumColaEnvio > 0; ++i) {
                 if (red::Red().EnviandoMensaje) ::Enlace().EnvioCompleto();
+                // A ping that leaves now: whether the peer's clock had run out here.
+                cola::Slots copia = ColaEnvio;
+                cola::Ordenar(copia, NumColaEnvio);
+                if (copia[1] == QLatin1String("Ping")) d_->pingsTrasCaida.push_back(CaidaRival());
                 ::Enlace().Timer2_Timer();
                 ::Enlace().EnvioCompleto();
             }
@@ -414,23 +529,50 @@ void Banco::TrasMensaje(const QByteArray& m) {
     const bool tablero = a.casillas != b.casillas || a.tipo != b.tipo || a.partidaDeFichero != b.partidaDeFichero;
     const std::string cita = std::string(1, '"').append(Citar(m)).append(1, '"');
 
-    if (b.local != a.local) {
+    // A pong answers the next ping that left and has no answer yet.
+    bool sondaRespondida = false;
+    if (m == "Pong" && d.pongs < d.pingsTrasCaida.size()) sondaRespondida = d.pingsTrasCaida[d.pongs++];
+    const bool fin = m.startsWith("Fin");
+    if (fin) {
+        ++finesLlegados_;
+        Fin(m, a, b);
+    } else if (b.local != a.local) {
         // Only a rated game agreed to and giving this side a colour is this side's to book.
         const bool cerrada =
             a.tipo == "R" && !a.color.empty() && d.acordada && b.tipo.empty() && b.local[0] == a.local[0] + 1;
-        if (!cerrada || !Reserva(m))
+        // A peer of the old form whose clock ran out here loses when it answers a ping
+        // that went out after that.
+        const bool sonda = m == "Pong" && !a.juez && !a.segundo && sondaRespondida;
+        if (!cerrada || !(Reserva(m) || sonda))
             Hallar("ranking changed unasked", cita + " changed the ranking (" + a.tipo + " game before, " +
                                                   (d.acordada ? "agreed" : "never agreed") + ")");
+        // With a peer of the new form the second books only the judge's verdict, and
+        // the judge books a win or a draw only on its echo.
+        if (a.segundo) Hallar("second booked without a verdict", cita + " booked a game on the second");
+        if (a.juez && (b.local[1] > a.local[1] || b.local[3] > a.local[3]))
+            Hallar("judge booked before the echo", cita + " booked a win or a draw on the judge");
+        if (!d.anotadas.insert(a.numero).second)
+            Hallar("booked twice", cita + " booked game " + std::to_string(a.numero) + " again");
     }
-    if (b.local[2] > a.local[2] && a.partidaDeFichero)
+    // (The judge's verdict may book a flag that fell before this side's Yes closed them.)
+    if (b.local[2] > a.local[2] && a.partidaDeFichero && !fin)
         Hallar("loss that could not be played", cita + " booked a loss while the game's commands were closed");
     if (a.tipo != "R" && b.tipo == "R") {
+        // A second that said Yes in a game begins the new one at the judge's verdict.
         const bool acuerdo = (m.startsWith("NuevoJuego") && d.si) || (m == "NuevoAceptado" && a.nuevoPendiente) ||
-                             (m.startsWith("TVP") && d.corriente);
+                             (m.startsWith("TVP") && d.corriente) || (m.startsWith("Fin") && d.nuevoSi);
         if (!acuerdo) Hallar("rated game unasked", cita + " started a rated game this side never agreed to");
         d.acordada = acuerdo;
     }
     if (b.tipo != "R") d.acordada = false;
+    // This side's Yes to the peer's proposal closed its game: the new one waits for
+    // the judge's verdict.
+    if (b.numero != a.numero || !b.cerrada) d.nuevoSi = false;
+    if (m.startsWith("NuevoJuego") && d.si && a.abierta && !b.abierta && b.cerrada &&
+        Veces(b.cola, "NuevoAceptado") > Veces(a.cola, "NuevoAceptado"))
+        d.nuevoSi = true;
+    if (b.puntuable) d.puntuables.insert(b.numero);
+    if (b.abierta) d.colores[b.numero] = b.miColor;
     // An unasked stream is asked about: the Yes is this side's agreement.
     if (m == "TVP Iniciar" && d.siFichero) d.corriente = true;
     if (m.startsWith("EPD") && tablero && !d.posicion)
@@ -448,9 +590,11 @@ void Banco::TrasMensaje(const QByteArray& m) {
                "the chat holds " + std::to_string(::Chat().ChatList->document()->characterCount()) + " characters");
 
     if (traza)
-        std::printf("  message %s: game %s%s, turn %d, agreed: stream %d position %d game %d%s\n", cita.c_str(),
-                    b.tipo.c_str(), b.color.c_str(), b.turno, d.corriente, d.posicion, d.acordada,
-                    b.conectado ? "" : ", link down");
+        std::printf(
+            "  message %s: game %s%s, turn %d, agreed: stream %d position %d game %d; rules: game %ld%s%s%s%s\n",
+            cita.c_str(), b.tipo.c_str(), b.color.c_str(), b.turno, d.corriente, d.posicion, d.acordada, b.numero,
+            b.abierta ? " open" : "", b.cerrada ? " closed" : "", b.cargaEsperada ? " awaits data" : "",
+            b.conectado ? "" : ", link down");
     // What this side agreed to, for the messages that follow.
     if (m == "AbrirPartida" && d.siFichero) d.corriente = true;
     if (m == "AbrirPartidaEPD" && d.siFichero) d.posicion = true;
@@ -461,6 +605,108 @@ void Banco::TrasMensaje(const QByteArray& m) {
     if (!b.conectado) d.corriente = d.empezada = d.posicion = false;
     d.si = d.siFichero = false;
     d.antes = b;
+    Sincronizar();
+}
+
+// The rules hear of a game the board took at the next message (the dispatcher tells
+// them first thing): done here already, so that a message is checked against the
+// rules as it finds them.
+void Banco::Sincronizar() {
+    if (!Reglas().Conectado) return;
+    red::Sincronizar();
+    const Foto f = Tomar();
+    auto& a = d_->antes;
+    a.numero = f.numero;
+    a.abierta = f.abierta;
+    a.cerrada = f.cerrada;
+    a.juez = f.juez;
+    a.segundo = f.segundo;
+    a.puntuable = f.puntuable;
+    a.miColor = f.miColor;
+    a.cargaEsperada = f.cargaEsperada;
+    a.cola = f.cola;
+    if (f.abierta) d_->colores[f.numero] = f.miColor;
+    if (f.puntuable) d_->puntuables.insert(f.numero);
+}
+
+// A "Fin" of the peer, against what the rules say: with a peer older than 1.56 it
+// does nothing; the judge takes only the exact echo of the verdict it told, books
+// a win or a draw by it as the verdict said, once; the second takes a verdict
+// about its game whole (booked as it says, echoed unchanged, the wait over) or not
+// at all, and a word about another game acts on nothing.
+void Banco::Fin(const QByteArray& m, const Foto& a, const Foto& b) {
+    auto& d = *d_;
+    const std::string cita = std::string(1, '"').append(Citar(m)).append(1, '"');
+    const auto v = LeerVeredicto(m);
+    const bool anotada = b.local != a.local;
+    const bool eco = Veces(b.cola, QString::fromUtf8(m)) > Veces(a.cola, QString::fromUtf8(m));
+    const bool tablero = a.casillas != b.casillas || a.tipo != b.tipo || a.abierta != b.abierta;
+    // What the verdict books for `lado`: 1 a win, 2 a loss, 3 a draw, 0 nothing.
+    auto esperado = [&](int lado) {
+        if (!v || v->r == 'X') return 0;
+        if (v->r == 'T') return 3;
+        return (v->r == 'B') == (lado == 1) ? 1 : 2;
+    };
+    auto hecho = [&] {
+        return b.local[1] > a.local[1] ? 1 : b.local[2] > a.local[2] ? 2 : b.local[3] > a.local[3] ? 3 : 0;
+    };
+    if (!a.juez && !a.segundo) {
+        if (anotada || eco || tablero)
+            Hallar("verdict from an old peer", cita + " acted on a link whose peer is older than 1.56");
+        return;
+    }
+    if (a.juez) {
+        if (eco) Hallar("judge echoed", cita + " was echoed by the judge");
+        if (tablero) Hallar("echo acted on a game", cita + " changed the board of the judge");
+        if (!anotada) return;
+        if (!v || m.toStdString() != d.ultimoFin) {
+            Hallar("booked on a word not its echo",
+                   cita + " booked a game on the judge (its verdict: " + d.ultimoFin + ")");
+            return;
+        }
+        if (hecho() != esperado(d.colores[v->n]) || hecho() == 2)
+            Hallar("echo booked otherwise", cita + " booked " + std::to_string(hecho()) + " on the judge");
+        if (!d.anotadas.insert(v->n).second)
+            Hallar("booked twice", cita + " booked game " + std::to_string(v->n) + " again");
+        ++finesTomados_;
+        return;
+    }
+    // The second.
+    const bool suya = v && v->n == a.numero;
+    const bool tomado = anotada || tablero || (a.cerrada && !b.cerrada) || eco;
+    const int debe = v && d.puntuables.count(v->n) ? esperado(d.colores[v->n]) : 0;
+    if (!suya) {
+        // A verdict on an earlier game this side left before it came is echoed, once,
+        // and booked as it says; it touches nothing else.
+        const bool dejada = v && v->n < a.numero && eco && !tablero && a.cerrada == b.cerrada && hecho() == debe &&
+                            d.ecos.insert(v->n).second;
+        if (tomado && !dejada)
+            Hallar(v ? "verdict acted on another game" : "verdict taken in part",
+                   cita + " acted on game " + std::to_string(a.numero) + " of the second");
+        return;
+    }
+    const bool espera = a.abierta || (a.cerrada && a.cargaEsperada == 0);
+    if (!tomado) {
+        if (espera)
+            Hallar("verdict not taken", cita + " left game " + std::to_string(a.numero) + " of the second open");
+        return;
+    }
+    ++finesTomados_;
+    if (eco && !d.ecos.insert(v->n).second) Hallar("verdict taken twice", cita + " was echoed again");
+    if (!eco) Hallar("verdict taken in part", cita + " acted on the second but was not echoed");
+    if (b.abierta && b.numero == a.numero) Hallar("verdict taken in part", cita + " left the second's game open");
+    if (b.cerrada && b.cargaEsperada == 0 && b.numero == a.numero)
+        Hallar("verdict taken in part", cita + " left the second waiting");
+    // A Yes of this side to the peer's proposal while the game ran: it begins now.
+    if (v->nuevo && d.nuevoSi && !(b.abierta && b.numero == a.numero + 1 && !b.tipo.empty()))
+        Hallar("new game not begun at the verdict", cita + " ended game " + std::to_string(a.numero) +
+                                                        " of the second but the game it agreed to did not begin");
+    if (hecho() != debe)
+        Hallar(
+            debe == 0 && hecho() == 1 ? "win against nothing" : "verdict booked otherwise",
+            cita + " booked " + std::to_string(hecho()) + " on the second, the verdict says " + std::to_string(debe));
+    if (anotada && !d.anotadas.insert(v->n).second)
+        Hallar("booked twice", cita + " booked game " + std::to_string(v->n) + " again");
 }
 
 // The checks after a step, for what changed since the last message: the commands of
@@ -471,12 +717,22 @@ void Banco::TrasPaso(const Paso& p) {
     const Foto b = Tomar();
     const std::string paso = "step " + std::to_string(int(p.tipo));
     if (traza && p.tipo != Paso::Tipo::Llegada)
-        std::printf("%s: game %s%s, turn %d\n", paso.c_str(), b.tipo.c_str(), b.color.c_str(), b.turno);
+        std::printf("%s: game %s%s, turn %d; rules: game %ld%s%s; booked %d-%d-%d\n", paso.c_str(), b.tipo.c_str(),
+                    b.color.c_str(), b.turno, b.numero, b.abierta ? " open" : "", b.cerrada ? " closed" : "",
+                    int(b.local[1]), int(b.local[2]), int(b.local[3]));
     if (b.local != a.local) {
         const bool cerrada =
             a.tipo == "R" && !a.color.empty() && d.acordada && b.tipo.empty() && b.local[0] == a.local[0] + 1;
         if (!cerrada) Hallar("ranking changed unasked", paso + " changed the ranking");
+        if (a.segundo) Hallar("second booked without a verdict", paso + " booked a game on the second");
+        if (a.juez && (b.local[1] > a.local[1] || b.local[3] > a.local[3]))
+            Hallar("judge booked before the echo", paso + " booked a win or a draw on the judge");
+        if (!d.anotadas.insert(a.numero).second)
+            Hallar("booked twice", paso + " booked game " + std::to_string(a.numero) + " again");
     }
+    if (b.puntuable) d.puntuables.insert(b.numero);
+    if (b.abierta) d.colores[b.numero] = b.miColor;
+    VerFines();
     // While a file exchange waits, this side cannot move, resign or offer a draw.
     if (b.local[2] > a.local[2] && a.partidaDeFichero)
         Hallar("loss that could not be played", paso + " booked a loss while the game's commands were closed");
@@ -491,6 +747,7 @@ std::vector<Hallazgo> Banco::Ejecutar(const Ejecucion& e, std::mt19937_64& azar)
     d_->azar = &azar;
     d_->siPorMil = e.siPorMil;
     d_->estado = e.estado;
+    d_->segundo = e.segundo;
     d_->enlaces = 0;
     d_->hallazgos.clear();
     d_->respuestaPaso = 0;

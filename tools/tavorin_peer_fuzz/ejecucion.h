@@ -8,7 +8,9 @@
 // process): a message loop that stops answering, memory that grows from run to run,
 // a ranking change that no message or command asked for, a rated game, a position or
 // a stream that this side never agreed to, a take-back of another move than this
-// side's own, and a move of this side that is dropped or waits behind the refusals.
+// side's own, a move of this side that is dropped or waits behind the refusals, and
+// a verdict ("Fin") taken otherwise than the rules say: in part, about another game,
+// twice, from a peer older than 1.56, or booking a win against nothing.
 #pragma once
 
 #include "gramatica.h"
@@ -44,6 +46,11 @@ public:
 
     // Messages of the peer the dispatcher took, over all runs.
     std::size_t Despachados() const { return despachados_; }
+    // Over all runs: "Fin" messages of the peer the dispatcher took; verdicts this side
+    // told as judge; verdicts (or echoes) this side took.
+    std::size_t FinesLlegados() const { return finesLlegados_; }
+    std::size_t FinesDichos() const { return finesDichos_; }
+    std::size_t FinesTomados() const { return finesTomados_; }
     // Counts the steps: a watchdog sees the loop go on.
     static std::size_t Latido();
 
@@ -55,6 +62,10 @@ private:
     void Bombear();
     void TrasMensaje(const QByteArray& m);
     void TrasPaso(const Paso& p);
+    void Fin(const QByteArray& m, const Foto& a, const Foto& b);
+    void VerFines();
+    void Sincronizar();
+    std::string Sustituir(const std::string& texto) const;
     void Hallar(const std::string& tipo, const std::string& detalle);
     long Responder(long botones, long defecto, const QString& texto);
     bool JugadaLegal(int lado, bool promociones, int& x1, int& y1, int& x2, int& y2, int& pieza);
@@ -62,6 +73,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d_;
     std::size_t despachados_ = 0;
+    std::size_t finesLlegados_ = 0, finesDichos_ = 0, finesTomados_ = 0;
 };
 
 }  // namespace peerfuzz

@@ -105,6 +105,39 @@ std::string Tvp(Fuente& a) {
     }
 }
 
+// "Fin": a verdict of the peer as judge, an echo of this side's verdict, whole
+// mostly, else with any field wrong, cut or with something after it.
+std::string Fin(Fuente& a) {
+    static const std::vector<std::string> causas = {"tiempo",  "abandono", "tablas", "mate",
+                                                    "ahogado", "nuevo",    "carga",  "enlace"};
+    if (Prob(a, 250)) {
+        // The echo of this side's last verdict.
+        std::string m(1, kEco);
+        if (Prob(a, 200)) m += Uno(a, std::vector<std::string>{"x", " ", " tiempo", "\r\n", "0"});
+        return m;
+    }
+    std::string n;
+    switch (Entre(a, 0, 9)) {
+        case 0: n = std::string(1, kNumeroAnterior); break;
+        case 1: n = std::string(1, kNumeroSiguiente); break;
+        case 2: n = Uno(a, std::vector<std::string>{"0", "-1", "", "01", "+1", "99999999999", " 1"}); break;
+        default: n = std::string(1, kNumero); break;
+    }
+    std::string r = Prob(a, 900) ? std::string(1, "BNTX"[Entre(a, 0, 3)])
+                                 : Uno(a, std::vector<std::string>{"b", "Q", "", "BN", "1", "X "});
+    std::string c = Uno(a, causas);
+    switch (Entre(a, 0, 11)) {
+        case 0: c = c.substr(0, size_t(Entre(a, 0, int(c.size()) - 1))); break;
+        case 1: c += Uno(a, std::vector<std::string>{"x", " ", " y", "s", "\r"}); break;
+        case 2: c = Uno(a, std::vector<std::string>{"otra", "TIEMPO", "", "Tiempo", "abandonoabandono"}); break;
+        default: break;
+    }
+    std::string m = "Fin " + n + " " + r + " " + c;
+    // Cut anywhere.
+    if (Prob(a, 50)) m = m.substr(0, size_t(Entre(a, 3, int(m.size()) - 1)));
+    return m;
+}
+
 // A game file streamed as a copy streams it, with or without the question first: a
 // rated game whose mate is one move away for either side.
 std::vector<std::string> Corriente(Fuente& a) {
@@ -198,9 +231,17 @@ Elemento Pregunta(std::string m, int respuesta) {
 }
 
 // The steps that bring a fresh link to `estado`.
-std::vector<Elemento> Preparar(Fuente& a, Estado estado, bool antigua) {
+std::vector<Elemento> Preparar(Fuente& a, Estado estado, bool antigua, bool nueva) {
     std::vector<Elemento> v;
-    const std::string saludo = "Mensaje Luis se ha conectado con Tavorin versi\xC3\xB3n 1.55";
+    const std::string version = nueva ? (Prob(a, 800) ? "1.56" : "1.60 beta") : "1.55";
+    const std::string saludo = "Mensaje Luis se ha conectado con Tavorin versi\xC3\xB3n " + version;
+    // The judge's verdict on the game just ended, or the echo of this side's, as a
+    // copy of the new form says it.
+    auto veredicto = [&](const char* texto) {
+        if (!nueva || !Prob(a, 800)) return;
+        v.push_back(DePaso(Paso::Tipo::Enviar, 3));
+        v.push_back(DeMensaje(std::string(texto)));
+    };
     // A game agreed either way: rated (with its minutes) or not; this side White or Black.
     auto partida = [&](bool blancas, bool rated, int minutos) {
         const std::string tipo = rated ? " R " + std::to_string(minutos) : " A 0";
@@ -220,7 +261,7 @@ std::vector<Elemento> Preparar(Fuente& a, Estado estado, bool antigua) {
     if (estado != Estado::SinConexion || Prob(a, 500)) {
         v.push_back(DeMensaje(saludo + (antigua ? "" : "\r\n")));
         v.push_back(DePaso(Paso::Tipo::Enviar, 2));
-        v.push_back(DeMensaje("VersionTV 1.55"));
+        v.push_back(DeMensaje("VersionTV " + version));
     }
     switch (estado) {
         case Estado::SinConexion: v.push_back(DePaso(Paso::Tipo::Desconectar)); break;
@@ -249,6 +290,9 @@ std::vector<Elemento> Preparar(Fuente& a, Estado estado, bool antigua) {
                 case 1: v.push_back(DePaso(Paso::Tipo::Rendirse, 0, 0, 0, 6)); break;
                 default: v.push_back(Pregunta("OfrecerTablas", 6)); break;
             }
+            // Whoever ended it, the judge's word: an echo (this side judges) or the
+            // verdict as this side's own command or the peer's word made it.
+            veredicto(Prob(a, 500) ? "\x04" : Prob(a, 500) ? "Fin \x01 B abandono" : "Fin \x01 N abandono");
             break;
         case Estado::TrasBandera: {
             // White to move runs out: this side's own flag, or the peer's counted here
@@ -258,6 +302,7 @@ std::vector<Elemento> Preparar(Fuente& a, Estado estado, bool antigua) {
             v.push_back(DePaso(Paso::Tipo::Reloj, minutos * 60000 + 1500));
             if (Prob(a, 500)) v.push_back(DeMensaje("Bandera B"));
             v.push_back(DePaso(Paso::Tipo::Reloj, 4000));
+            veredicto(Prob(a, 500) ? "\x04" : "Fin \x01 N tiempo");
             break;
         }
         case Estado::TrasMate:
@@ -275,6 +320,7 @@ std::vector<Elemento> Preparar(Fuente& a, Estado estado, bool antigua) {
                 v.push_back(DeMensaje("Movimiento 72740"));
                 arrastrar("d8h4");
             }
+            veredicto(Prob(a, 500) ? "\x04" : "Fin \x01 N mate");
             break;
         case Estado::SinPuntuar: partida(Prob(a, 500), false, 0); break;
     }
@@ -298,9 +344,97 @@ std::vector<std::string> Durante(Fuente& a) {
                                                       "TIME 0:5",
                                                       "Mensaje <x>hola\r\n",
                                                       "Ping",
-                                                      "Retroceso"};
+                                                      "Retroceso",
+                                                      "Fin \x01 B abandono",
+                                                      "Fin \x01 T tablas",
+                                                      "Fin \x01 X nuevo",
+                                                      "\x04"};
     std::vector<std::string> v;
     for (int i = Entre(a, 1, 3); i > 0; --i) v.push_back(Uno(a, mensajes));
+    return v;
+}
+
+// What a peer of the new form says around the end of a game, as a copy says it in
+// either role: a proposal or an exchange agreed in a game and the judge's verdict
+// that ends it, an end of either side and its verdict or echo, a flag fall.
+std::vector<Elemento> Veredictos(Fuente& a) {
+    std::vector<Elemento> v;
+    const std::string fin = "Fin \x01 ";
+    const std::string eco(1, kEco);
+    switch (Entre(a, 0, 7)) {
+        case 0:
+            // The peer proposes twice; this side's Yes in a game (the one the first
+            // began, if none ran) waits for the judge's verdict.
+            for (int i = 0; i < 2; ++i) {
+                v.push_back(Pregunta("NuevoJuego " + std::to_string(Entre(a, 1, 2)) + " R 5", 6));
+                v.push_back(DePaso(Paso::Tipo::Enviar, 3));
+            }
+            v.push_back(DeMensaje(Prob(a, 500) ? fin + "X nuevo" : eco));
+            break;
+        case 1:
+            // This side proposes; the judge agrees (its verdict first), or the second
+            // agrees and echoes the judge's verdict.
+            v.push_back(DePaso(Paso::Tipo::Proponer, Entre(a, 1, 2), 1, Entre(a, 1, 30)));
+            v.push_back(DePaso(Paso::Tipo::Enviar, 3));
+            if (Prob(a, 500)) v.push_back(DeMensaje(fin + "X nuevo"));
+            v.push_back(DeMensaje("NuevoAceptado"));
+            v.push_back(DePaso(Paso::Tipo::Enviar, 3));
+            v.push_back(DeMensaje(eco));
+            break;
+        case 2: {
+            // The peer's game file agreed in a game: the verdict, then the stream (or
+            // the stream first, as a broken judge would).
+            v.push_back(Pregunta("AbrirPartida", 6));
+            v.push_back(DePaso(Paso::Tipo::Enviar, 3));
+            const bool antes = Prob(a, 700);
+            if (antes) v.push_back(DeMensaje(fin + "X carga"));
+            for (std::string& m : Corriente(a))
+                if (m != "AbrirPartida") v.push_back(Pregunta(std::move(m), 6));
+            if (!antes) v.push_back(DeMensaje(Prob(a, 500) ? "Fin \x02 X carga" : fin + "X carga"));
+            break;
+        }
+        case 3:
+            // This side's game file or list agreed in a game by the judge.
+            v.push_back(DePaso(Paso::Tipo::Abrir, Entre(a, 0, 1)));
+            v.push_back(DePaso(Paso::Tipo::Enviar, 3));
+            v.push_back(DeMensaje(fin + "X carga"));
+            v.push_back(DeMensaje(Prob(a, 500) ? "AbrirAceptado" : "AbrirAceptadoEPD"));
+            break;
+        case 4:
+            // This side resigns or offers a draw: the verdict, or the echo.
+            v.push_back(Prob(a, 500) ? DePaso(Paso::Tipo::Rendirse, 0, 0, 0, 6)
+                                     : DePaso(Paso::Tipo::Tablas, 0, 0, 0, 6));
+            v.push_back(DePaso(Paso::Tipo::Enviar, 3));
+            if (Prob(a, 400)) v.push_back(DeMensaje("TablasAceptadas"));
+            v.push_back(DeMensaje(
+                Prob(a, 400) ? eco : fin + Uno(a, std::vector<std::string>{"B abandono", "N abandono", "T tablas"})));
+            break;
+        case 5:
+            // A flag falls: the clock runs past it; the judge's verdict, the second's
+            // word, or the echo.
+            v.push_back(DePaso(Paso::Tipo::Reloj, Entre(a, 30000, 400000)));
+            v.push_back(DePaso(Paso::Tipo::Enviar, 3));
+            v.push_back(DeMensaje(
+                Uno(a, std::vector<std::string>{fin + "B tiempo", fin + "N tiempo", "Bandera B", "Bandera N", eco})));
+            break;
+        case 6:
+            // The peer resigns or agrees to a draw; the echo, or the judge's verdict.
+            v.push_back(DeMensaje(Prob(a, 500) ? "Rendirse" : "TablasAceptadas"));
+            v.push_back(DePaso(Paso::Tipo::Enviar, 3));
+            v.push_back(DeMensaje(
+                Prob(a, 500) ? eco : fin + Uno(a, std::vector<std::string>{"B abandono", "N abandono", "T tablas"})));
+            break;
+        default:
+            // A verdict that crosses a move, a request and a clock report.
+            v.push_back(DePaso(Paso::Tipo::JugadaLocal));
+            v.push_back(
+                DeMensaje(fin + Uno(a, std::vector<std::string>{"B abandono", "N tiempo", "T tablas", "X nuevo"})));
+            v.push_back(DePaso(Paso::Tipo::JugadaRival));
+            v.push_back(DeMensaje(
+                Uno(a, std::vector<std::string>{"OfrecerTablas", "Retroceso", "TIME 0:3", "NuevoJuego 1 A 0"})));
+            v.push_back(DeMensaje(eco));
+            break;
+    }
     return v;
 }
 
@@ -316,7 +450,9 @@ std::vector<Elemento> Inundacion(Fuente& a) {
                                                         "OfrecerTablas",
                                                         "Rendirse",
                                                         "TIME 0:0",
-                                                        "Ranking 1-1-1-1-1"};
+                                                        "Ranking 1-1-1-1-1",
+                                                        "Fin \x01 N tiempo",
+                                                        "\x04"};
     const std::string m = Uno(a, peticiones);
     std::vector<Elemento> v(size_t(Entre(a, 20, 300)), DeMensaje(m));
     for (Elemento& e : v) e.paso.respuesta = 7;
@@ -356,7 +492,8 @@ const char* Nombre(Estado e) {
 
 std::vector<std::string> Palabras() {
     std::vector<std::string> v = kSolas;
-    v.insert(v.end(), {"EPD", "NuevoJuego", "VersionTV", "Mensaje", "TIME", "Movimiento", "Ranking", "TVP", "Bandera"});
+    v.insert(v.end(),
+             {"EPD", "NuevoJuego", "VersionTV", "Mensaje", "TIME", "Movimiento", "Ranking", "TVP", "Bandera", "Fin"});
     return v;
 }
 
@@ -364,7 +501,7 @@ std::string Mensaje(Fuente& a, Estado estado) {
     // A game on the board makes its messages likelier.
     const bool partida = estado == Estado::Puntuable || estado == Estado::EsperandoRespuesta;
     std::string m;
-    switch (Entre(a, 0, partida ? 13 : 11)) {
+    switch (Entre(a, 0, partida ? 15 : 13)) {
         case 0: m = Uno(a, kSolas); break;
         case 1: m = Uno(a, kSolas); break;
         case 2: m = Epd(a); break;
@@ -392,6 +529,8 @@ std::string Mensaje(Fuente& a, Estado estado) {
             m = Uno(a, std::vector<std::string>{"RetrocesoAceptado", "TablasAceptadas", "Rendirse", "Bandera B",
                                                 "Bandera N", "Bandera X"});
             break;
+        case 12:
+        case 13: m = Fin(a); break;
         default: m = Uno(a, std::vector<std::string>{"Retroceso", "OfrecerTablas", "TIME 4:59"}); break;
     }
     if (Prob(a, 250)) m = Cambiar(a, m);
@@ -404,9 +543,15 @@ Ejecucion Generar(Fuente& a) {
     e.siPorMil = Uno(a, std::vector<int>{0, 500, 500, 1000});
     // An old copy ends no line; a current one ends its chat lines and positions.
     const bool antigua = Prob(a, 100);
-    std::vector<Elemento> cuerpo = Preparar(a, e.estado, antigua);
+    e.segundo = Prob(a, 500);
+    e.nueva = !antigua && Prob(a, 700);
+    std::vector<Elemento> cuerpo = Preparar(a, e.estado, antigua, e.nueva);
     const int n = Entre(a, 10, 150);
     for (int i = 0; i < n; ++i) {
+        // The end of a game as a peer of the new form says it (and now and then an
+        // older peer, which should not).
+        if (Prob(a, e.nueva ? 40 : 5))
+            for (Elemento& x : Veredictos(a)) cuerpo.push_back(std::move(x));
         const int r = Entre(a, 0, 999);
         if (r < 600) {
             cuerpo.push_back(DeMensaje(Mensaje(a, e.estado)));
@@ -441,6 +586,7 @@ Ejecucion Generar(Fuente& a) {
             cuerpo.push_back(DePaso(Paso::Tipo::Desconectar));
         } else if (r < 995) {
             for (Elemento& x : Inundacion(a)) cuerpo.push_back(std::move(x));
+
         } else {
             // Junk between messages.
             std::string basura;
@@ -480,6 +626,10 @@ Ejecucion Generar(Fuente& a) {
             continue;
         }
         ++e.mensajes;
+        if (x.texto.rfind("Fin", 0) == 0 || x.texto.rfind(std::string(1, kEco), 0) == 0) ++e.veredictos;
+        // A verdict or an echo said twice.
+        if (e.nueva && (x.texto.rfind("Fin", 0) == 0 || x.texto.rfind(std::string(1, kEco), 0) == 0) && Prob(a, 80))
+            x.texto += x.texto;
         std::string m = x.texto;
         if (Enmarcada(m) && !antigua && Prob(a, 950) && (m.size() < 2 || m.compare(m.size() - 2, 2, "\r\n") != 0))
             m += "\r\n";
@@ -497,8 +647,9 @@ Ejecucion Generar(Fuente& a) {
 }
 
 std::string Texto(const Ejecucion& e) {
-    std::string s =
-        std::string("state: ") + Nombre(e.estado) + ", Yes per thousand: " + std::to_string(e.siPorMil) + "\n";
+    std::string s = std::string("state: ") + Nombre(e.estado) + ", Yes per thousand: " + std::to_string(e.siPorMil) +
+                    (e.segundo ? ", this side connects" : ", this side listens") +
+                    (e.nueva ? ", peer 1.56 or later" : ", peer older than 1.56") + "\n";
     static const char* nombres[] = {"arrival",    "cut given up", "peer move",  "local move", "take-back",
                                     "draw offer", "resign",       "propose",    "open",       "chat",
                                     "clock",      "send",         "disconnect", "drag"};

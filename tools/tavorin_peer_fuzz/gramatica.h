@@ -6,7 +6,9 @@
 // game, this side waiting for an answer, the game over), then mixes the peer's
 // arrivals with what the person at this board does. A question of this side may stay
 // open while messages of the peer arrive (they may end or replace the game it asks
-// about).
+// about). The peer may be of the form with verdicts (1.56 or later) or older, and
+// listen (judge) or connect: it says "Fin" as a verdict, as an echo, whole, cut,
+// broken, about another game, repeated, and where an older peer would not.
 #pragma once
 
 #include <cstdint>
@@ -57,9 +59,23 @@ struct Paso {
     std::vector<std::string> durante;
 };
 
+// Bytes of an arrival that stand for what only the link knows when the arrival is
+// read: the game's number on the link (and the one before and after it), and the
+// last verdict this side told ("Fin ..."), so that the peer can name the game or
+// echo the verdict as a copy would.
+inline constexpr char kNumero = '\x01';
+inline constexpr char kNumeroAnterior = '\x02';
+inline constexpr char kNumeroSiguiente = '\x03';
+inline constexpr char kEco = '\x04';
+
 struct Ejecucion {
     Estado estado = Estado::Enlazado;
-    int siPorMil = 500;  // share of questions answered Yes, per thousand
+    // This side connects (the peer listens and judges), rather than listens.
+    bool segundo = false;
+    // The peer tells a version of 1.56 or later (the form with verdicts).
+    bool nueva = false;
+    std::size_t veredictos = 0;  // messages "Fin" among the peer's
+    int siPorMil = 500;          // share of questions answered Yes, per thousand
     std::vector<Paso> pasos;
     std::size_t mensajes = 0;  // whole messages of the peer in its arrivals
 };

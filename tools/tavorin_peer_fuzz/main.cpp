@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
     };
     std::map<std::string, long> vistos;  // finding kinds, and the first run of each
     long ejecuciones = 0;
-    std::size_t mensajes = 0, base = 0;
+    std::size_t mensajes = 0, veredictos = 0, base = 0;
     const long primera = o.sola >= 0 ? o.sola : o.primera;
     const long ultima = o.sola >= 0 ? o.sola + 1 : o.primera + o.ejecuciones;
     for (long n = primera; n < ultima && transcurrido() < o.segundos; ++n) {
@@ -222,6 +222,7 @@ int main(int argc, char** argv) {
         std::vector<peerfuzz::Hallazgo> hallazgos = banco.Ejecutar(e, azar);
         ++ejecuciones;
         mensajes += e.mensajes;
+        veredictos += e.veredictos;
         if (o.detalle)
             std::printf("run %ld: %s, %zu steps, %zu messages, %zu findings\n", n, peerfuzz::Nombre(e.estado),
                         e.pasos.size(), e.mensajes, hallazgos.size());
@@ -245,8 +246,10 @@ int main(int argc, char** argv) {
         }
     }
     std::snprintf(g_ultimas, sizeof g_ultimas, "finding (crash or sanitizer report) after the last run\n");
-    std::printf("seed %llu: %ld runs, %zu messages sent, %zu taken by the dispatcher, %zu findings, %.1f s\n",
-                static_cast<unsigned long long>(o.semilla), ejecuciones, mensajes, banco.Despachados(), vistos.size(),
-                transcurrido());
+    std::printf(
+        "seed %llu: %ld runs, %zu messages sent (%zu verdicts or echoes), %zu taken by the dispatcher "
+        "(%zu \"Fin\"); verdicts told %zu, taken %zu; %zu findings, %.1f s\n",
+        static_cast<unsigned long long>(o.semilla), ejecuciones, mensajes, veredictos, banco.Despachados(),
+        banco.FinesLlegados(), banco.FinesDichos(), banco.FinesTomados(), vistos.size(), transcurrido());
     return vistos.empty() ? 0 : 1;
 }

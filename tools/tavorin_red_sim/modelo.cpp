@@ -21,6 +21,7 @@ public:
     red::Decision Recibir(const std::string& m, std::int64_t t) override { return m_.Recibir(m, t); }
     red::Decision Responder(long id, bool si, std::int64_t t) override { return m_.Responder(id, si, t); }
     red::Decision Tick(std::int64_t t) override { return m_.Tick(t); }
+    void PingSalio() override { m_.PingSalio(); }
     red::TipoRed Tipo() const override { return m_.Tipo(); }
     int MiColor() const override { return m_.MiColor(); }
     int Turno() const override { return m_.Turno(); }

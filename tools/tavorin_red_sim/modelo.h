@@ -26,6 +26,8 @@ public:
     virtual red::Decision Recibir(const std::string& mensaje, std::int64_t ahora) = 0;
     virtual red::Decision Responder(long id, bool si, std::int64_t ahora) = 0;
     virtual red::Decision Tick(std::int64_t ahora) = 0;
+    // A "Ping" of this copy left on the link.
+    virtual void PingSalio() {}
     virtual red::TipoRed Tipo() const = 0;
     virtual int MiColor() const = 0;
     virtual int Turno() const = 0;

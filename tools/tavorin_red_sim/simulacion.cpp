@@ -224,6 +224,7 @@ void Sim::Mandar(int i, const std::string& texto, bool mate) {
         return;
     }
     e.mate = mate;
+    if (texto == "Ping") c_[i].m->PingSalio();
     const std::int64_t llegada = enlace_.Enviar(i, ahora_, std::move(e), az_);
     if (llegada == kNunca) {
         Traza(F("%s -> lost: %s", Nombre(i), texto.c_str()));

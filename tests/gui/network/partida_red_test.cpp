@@ -3,6 +3,8 @@
 // dies, and a peer whose claims do not fit.
 #include "network/PartidaRed.h"
 
+#include "par_modelos.h"
+
 #include "rules/textos.h"
 
 #include <gtest/gtest.h>
@@ -15,126 +17,7 @@
 namespace {
 
 using namespace red;
-
-// One copy: the model and what its forms would have done with its decisions.
-struct Copia {
-    PartidaRed m;
-    std::vector<Anotacion> anotado;
-    std::vector<int> avisos;
-    std::vector<std::string> enviados;
-    std::optional<Pregunta> pregunta;
-    bool cerrarEnlace = false;
-    int terminadas = 0, empezadas = 0;
-    Carga carga = Carga::Ninguna;
-};
-
-struct Mensaje {
-    std::int64_t llega;
-    std::string texto;
-};
-
-// Two copies; copy 0 listens (it judges in the new form) and plays White.
-class Par {
-public:
-    explicit Par(FormaPar forma = FormaPar::Nueva, std::int64_t retardo = 50) : retardo_(retardo) {
-        c[0].m.Enlazar(Rol::Juez, forma, 0);
-        c[1].m.Enlazar(Rol::Segundo, forma, 0);
-    }
-    // A rated game of `minutos` (copy 0 White), begun as a proposal agreed.
-    void Puntuable(long minutos = 1) {
-        Aplicar(0, c[0].m.ProponerNuevo({kBlancas, TipoRed::Puntuable, minutos}, t));
-        Correr(200);
-        Responder(1, true);
-        Correr(200);
-    }
-    void Aplicar(int k, const Decision& d) {
-        Copia& x = c[k];
-        for (const auto& s : d.enviar) {
-            x.enviados.push_back(s);
-            cola_[k].push_back({t + retardo_, s});
-        }
-        if (d.anotar != Anotacion::Nada) x.anotado.push_back(d.anotar);
-        for (const auto& a : d.avisos) x.avisos.push_back(a.texto);
-        if (d.pregunta) x.pregunta = d.pregunta;
-        if (d.terminada) ++x.terminadas;
-        if (d.empezar) ++x.empezadas;
-        if (d.carga != Carga::Ninguna) x.carga = d.carga;
-        if (d.cerrarEnlace && !x.cerrarEnlace) {
-            x.cerrarEnlace = true;
-            // The peer sees the link end.
-            cortado_ = true;
-            for (Copia& y : c) Aplicarse(y, y.m.Desenlazar(t));
-        }
-    }
-    void Responder(int k, bool si) {
-        ASSERT_TRUE(c[k].pregunta) << "copy " << k << " has no question";
-        const long id = c[k].pregunta->id;
-        c[k].pregunta.reset();
-        Aplicar(k, c[k].m.Responder(id, si, t));
-    }
-    // The clock runs `ms`; messages arrive while the link is up; both copies tick.
-    void Correr(std::int64_t ms) {
-        const std::int64_t fin = t + ms;
-        while (t < fin) {
-            t += 10;
-            for (int k = 0; k < 2; ++k) {
-                auto& q = cola_[k];
-                while (!cortado_ && !caido && retenida != 1 - k && !q.empty() && q.front().llega <= t) {
-                    const std::string s = q.front().texto;
-                    q.pop_front();
-                    Aplicar(1 - k, c[1 - k].m.Recibir(s, t));
-                }
-            }
-            if (t % 200 == 0)
-                for (int k = 0; k < 2; ++k) Aplicar(k, c[k].m.Tick(t));
-        }
-    }
-    void Mover(int k) { Aplicar(k, c[k].m.JugadaLocal("Movimiento 52540", t)); }
-    // The two bookings tell one story.
-    void Concuerdan() {
-        const auto& a = c[0].anotado;
-        const auto& b = c[1].anotado;
-        ASSERT_EQ(a.size(), b.size()) << Texto();
-        for (size_t i = 0; i < a.size(); ++i) {
-            const bool ok = (a[i] == Anotacion::Tablas && b[i] == Anotacion::Tablas) ||
-                            (a[i] == Anotacion::Victoria && b[i] == Anotacion::Derrota) ||
-                            (a[i] == Anotacion::Derrota && b[i] == Anotacion::Victoria);
-            EXPECT_TRUE(ok) << Texto();
-        }
-    }
-    std::string Texto() const {
-        std::string s;
-        for (int k = 0; k < 2; ++k) {
-            s += "copy ";
-            s += char('0' + k);
-            s += ':';
-            for (auto a : c[k].anotado) {
-                s += ' ';
-                s += char('0' + int(a));
-            }
-            s += " |";
-            for (const auto& e : c[k].enviados) {
-                s += ' ';
-                s += e;
-            }
-            s += '\n';
-        }
-        return s;
-    }
-
-    Copia c[2];
-    std::int64_t t = 0;
-    bool caido = false;  // the link holds what is sent (a stall) while this is set
-    int retenida = -1;   // this copy reads nothing (a box of it is open)
-
-private:
-    void Aplicarse(Copia& y, const Decision& d) {
-        if (d.terminada) ++y.terminadas;
-    }
-    std::int64_t retardo_;
-    std::deque<Mensaje> cola_[2];
-    bool cortado_ = false;
-};
+using namespace par_modelos;
 
 int Cuenta(const std::vector<Anotacion>& v, Anotacion a) { return int(std::count(v.begin(), v.end(), a)); }
 
@@ -460,6 +343,109 @@ TEST(PartidaRed, ARefusalThatCrossesTheEndOfItsGameStillAnswersTheRequest) {
     p.Correr(1000);
     EXPECT_EQ(p.c[0].m.MiColor(), kNegras) << p.Texto();
     EXPECT_EQ(p.c[0].m.CargaPendiente(), 0) << p.Texto();
+}
+
+// A second that resigned waits for the judge's verdict: one cut short, with a field
+// the judge does not write (a result that does not fit its cause), or about another
+// game books nothing and is not echoed;
+// the whole one is booked and echoed once.
+TEST(PartidaRed, AVerdictIsTakenWholeOrNotAtAll) {
+    PartidaRed s;
+    s.Enlazar(Rol::Segundo, FormaPar::Nueva, 0);
+    s.Empezar({TipoRed::Puntuable, kBlancas, kBlancas, 60000, 60000}, 0);
+    s.Rendirse(100);
+    for (const char* roto :
+         {"Fin 1 N aban", "Fin 1 N t", "Fin 1 N", "Fin 1 N abandonox", "Fin 1 N abandono x", "Fin 1 Nx abandono",
+          "Fin 1 N otra", "Fin +1 N abandono", "Fin  1 N abandono", "Fin 01 N abandono", "Fin 2 N abandono",
+          "Fin 1 N carga", "Fin 1 X abandono", "Fin 1 T abandono", "Fin 1 N tablas"}) {
+        const Decision d = s.Recibir(roto, 200);
+        EXPECT_EQ(d.anotar, Anotacion::Nada) << roto;
+        EXPECT_TRUE(d.enviar.empty()) << roto;
+        EXPECT_TRUE(s.Cerrada()) << roto;
+    }
+    const Decision d = s.Recibir("Fin 1 N abandono", 300);
+    EXPECT_EQ(d.anotar, Anotacion::Derrota);
+    EXPECT_EQ(d.enviar, std::vector<std::string>{"Fin 1 N abandono"});
+    EXPECT_EQ(s.Recibir("Fin 1 N abandono", 400).anotar, Anotacion::Nada);
+}
+
+// The peer tells an older version while a game runs, or while the judge waits for
+// the echo of its end: that game keeps its judge, and the echo still books the win.
+TEST(PartidaRed, AVersionToldDuringAGameLeavesItsJudgeAlone) {
+    for (bool antes : {true, false}) {
+        PartidaRed m;
+        m.Enlazar(Rol::Juez, FormaPar::Nueva, 0);
+        m.Empezar({TipoRed::Puntuable, kBlancas, kBlancas, 60000, 60000}, 0);
+        if (antes) m.Recibir("VersionTV 1.55", 50);
+        const Decision r = m.Recibir("Rendirse", 100);
+        EXPECT_EQ(r.anotar, Anotacion::Nada) << antes;
+        EXPECT_EQ(r.enviar, std::vector<std::string>{"Fin 1 B abandono"}) << antes;
+        if (!antes) m.Recibir("VersionTV 1.55", 150);
+        EXPECT_EQ(m.Recibir("Fin 1 B abandono", 300).anotar, Anotacion::Victoria) << antes;
+        // The next game is of the form told.
+        m.Empezar({TipoRed::Puntuable, kBlancas, kBlancas, 60000, 60000}, 400);
+        EXPECT_EQ(m.Forma(), FormaPar::Antigua) << antes;
+    }
+}
+
+// A peer of the old form whose clock ran out here: the win is booked on the "Pong"
+// that answers a ping gone out after the probe was decided, not on one that answers
+// an earlier ping (the forms' own), nor on one while the probe waits in the queue.
+TEST(PartidaRed, AnOldPeersPongBooksItsFallOnlyAsTheAnswerToTheProbe) {
+    const struct {
+        bool pingAntes;  // a ping of the forms went out before the probe
+        bool sondaSale;  // the probe left the queue
+        int pongs;       // pongs that come
+        bool gana;
+    } casos[] = {{false, false, 1, false}, {false, true, 1, true}, {true, true, 1, false}, {true, true, 2, true}};
+    for (const auto& caso : casos) {
+        PartidaRed m;
+        m.Enlazar(Rol::Juez, FormaPar::Antigua, 0);
+        m.Empezar({TipoRed::Puntuable, kBlancas, kBlancas, 60000, 60000}, 0);
+        m.JugadaLocal("Movimiento 52540", 1000);
+        if (caso.pingAntes) m.PingSalio();
+        // Black's flag falls at 62 s as counted here; the probe goes 3 s later.
+        m.Tick(62100);
+        const Decision p = m.Tick(65200);
+        ASSERT_EQ(p.enviar, std::vector<std::string>{"Ping"});
+        if (caso.sondaSale) m.PingSalio();
+        Anotacion a = Anotacion::Nada;
+        for (int i = 0; i < caso.pongs; ++i) a = m.Recibir("Pong", 65300 + i).anotar;
+        EXPECT_EQ(a, caso.gana ? Anotacion::Victoria : Anotacion::Nada)
+            << caso.pingAntes << caso.sondaSale << caso.pongs;
+    }
+}
+
+// The second agreed to the judge's game file in a rated game and waits for the
+// verdict; the stream comes first, and the forms take it as a stream unasked. Its
+// start ends the wait: the game it brings is taken, and the verdict, when it comes,
+// is echoed and acts on nothing else. A stream taken so while the second waits on
+// a new game it agreed to leaves that agreement to the verdict.
+TEST(PartidaRed, AStreamTakenBeforeTheVerdictEndsTheSecondsWait) {
+    for (const char* pide : {"AbrirPartida", "NuevoJuego 1 R 5"}) {
+        SCOPED_TRACE(pide);
+        const bool partida = std::string(pide) == "AbrirPartida";
+        PartidaRed s;
+        s.Enlazar(Rol::Segundo, FormaPar::Nueva, 0);
+        s.Empezar({TipoRed::Puntuable, kNegras, kBlancas, 60000, 60000}, 0);
+        const Decision q = s.Recibir(pide, 100);
+        ASSERT_TRUE(q.pregunta);
+        s.Responder(q.pregunta->id, true, 200);
+        ASSERT_TRUE(s.Cerrada());
+        s.CargaAceptada(false, 300);
+        for (const char* linea : {"TVP Iniciar", "TVP T A", "TVP T B", "TVP Terminado"}) s.Recibir(linea, 400);
+        EXPECT_EQ(s.Cerrada(), !partida);
+        if (partida) {
+            s.Empezar({TipoRed::Amistosa, kBlancas, kBlancas, 0, 0}, 500);
+            EXPECT_TRUE(s.EnPartida());
+        }
+        const Decision v = s.Recibir(partida ? "Fin 1 X carga" : "Fin 1 X nuevo", 600);
+        EXPECT_EQ(v.enviar, std::vector<std::string>{partida ? "Fin 1 X carga" : "Fin 1 X nuevo"});
+        EXPECT_EQ(v.carga, Carga::Ninguna);
+        EXPECT_EQ(v.empezar.has_value(), !partida);
+        EXPECT_TRUE(s.EnPartida());
+        EXPECT_EQ(s.NumeroPartida(), 2);
+    }
 }
 
 }  // namespace

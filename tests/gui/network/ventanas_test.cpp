@@ -108,9 +108,9 @@ TEST_F(Ventanas, AFlagFallEndsTheGameOnThisSide) {
         bool sonido;
         const char* cola;
     } tabla[] = {
-        {2, true, "30", 1, 0, true, "Ping|Bandera B"},
+        {2, true, "30", 1, 0, true, "Bandera B"},
         {1, true, "29", 0, 1, false, "Bandera B"},
-        {1, false, "30", 1, 0, true, "Ping|Bandera N"},
+        {1, false, "30", 1, 0, true, "Bandera N"},
         {2, false, "29", 0, 1, false, "Bandera N"},
     };
     QStringList sonidos;
@@ -134,6 +134,9 @@ TEST_F(Ventanas, AFlagFallEndsTheGameOnThisSide) {
             EXPECT_EQ(Cajas(), "") << c.lado << c.cae_blancas;
             reloj += 3000;
             red::Plazos();
+            // The probe goes out; the Pong answers it.
+            Enlace().Timer2_Timer();
+            Enlace().EnvioCompleto();
             Llega("Pong");
         }
         EXPECT_EQ(Cajas(), c.cajas) << c.lado << c.cae_blancas;
@@ -168,7 +171,7 @@ TEST_F(Ventanas, ThePeersFlagFallingHereWaitsForItsMoveOrWord) {
     } tabla[] = {
         {"its move", "Movimiento 52540", "", 0, "", "R"},
         {"its word", "Bandera B", "30", 1, "", ""},
-        {"a clock report, then the probe's answer", "TIME 0:0", "30", 1, "Ping|Bandera B", ""},
+        {"a clock report, then the probe's answer", "TIME 0:0", "30", 1, "Bandera B", ""},
         {"nothing", nullptr, "118", 0, "", ""},
     };
     auto& r = Reloj();
@@ -184,7 +187,12 @@ TEST_F(Ventanas, ThePeersFlagFallingHereWaitsForItsMoveOrWord) {
         if (c.llega) Llega(c.llega);
         reloj += 3000;
         red::Plazos();
-        if (std::string(c.nombre) == "a clock report, then the probe's answer") Llega("Pong");
+        if (std::string(c.nombre) == "a clock report, then the probe's answer") {
+            // The probe goes out; the Pong answers it.
+            Enlace().Timer2_Timer();
+            Enlace().EnvioCompleto();
+            Llega("Pong");
+        }
         // Silence: the probes go out every three seconds, unanswered.
         for (int i = 0; !c.llega && i < 10; ++i) {
             reloj += 3000;
