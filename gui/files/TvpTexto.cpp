@@ -1,6 +1,7 @@
 #include "files/TvpTexto.h"
 
 #include "platform/Ficheros.h"
+#include "rules/variables.h"
 
 namespace tvp {
 
@@ -90,7 +91,9 @@ QString TokenReloj(const QString& leyenda) {
 
 QString LetraTipo(const QString& tipoPartida, const QString& tokenBlancas, const QString& tokenNegras) {
     if (!tipoPartida.isEmpty()) return tipoPartida;
-    return (tokenBlancas != "0000" || tokenNegras != "0000") ? "R" : "A";
+    const bool reloj = tokenBlancas != "0000" || tokenNegras != "0000";
+    return QString::fromStdString(
+        tipo_partida::Letra(reloj ? tipo_partida::Tipo::Puntuable : tipo_partida::Tipo::Amistosa));
 }
 
 QByteArray TextoFichero(const QString& tokenBlancas, const QString& tokenNegras, const QString& tipo,

@@ -109,18 +109,21 @@ std::optional<Propuesta> LeerNuevoJuego(const QString& m) {
     Propuesta p;
     if (c[0] != u'1' && c[0] != u'2') return std::nullopt;
     p.color = Cifra(c[0]);
-    if (c[2] != u'R' && c[2] != u'A') return std::nullopt;
-    p.tipo = c[2];
+    p.tipo = c[2].unicode() < 128 ? tipo_partida::DeLetra(std::string(1, char(c[2].unicode())))
+                                  : tipo_partida::Tipo::Ninguna;
+    if (p.tipo == tipo_partida::Tipo::Ninguna) return std::nullopt;
     auto min = Numero(c.mid(4), kMinutosMaximos);
     if (!min) return std::nullopt;
     p.minutos = long(*min);
-    if (p.tipo == u'R' && p.minutos < 1) return std::nullopt;
-    if (p.tipo == u'A' && p.minutos != 0) return std::nullopt;
+    if (p.tipo == tipo_partida::Tipo::Puntuable && p.minutos < 1) return std::nullopt;
+    if (p.tipo == tipo_partida::Tipo::Amistosa && p.minutos != 0) return std::nullopt;
     return p;
 }
 
 QString TextoNuevoJuego(const Propuesta& p) {
-    return Con(palabra::NuevoJuego, QString("%1 %2 %3").arg(p.color).arg(p.tipo).arg(p.minutos));
+    return Con(
+        palabra::NuevoJuego,
+        QString("%1 %2 %3").arg(p.color).arg(QString::fromStdString(tipo_partida::Letra(p.tipo))).arg(p.minutos));
 }
 
 std::optional<std::array<std::int32_t, 5>> LeerRanking(const QString& m) {

@@ -4,6 +4,8 @@
 // dispatcher then ignores the message (or refuses it, for a game proposal).
 #pragma once
 
+#include "network/PartidaRed.h"
+
 #include <QString>
 
 #include <array>
@@ -39,12 +41,8 @@ std::optional<Tiempo> LeerTiempoTvp(const QString& m);
 constexpr long kMinutosMaximos = 180;
 
 // "NuevoJuego " c " " t " " minutes: c 1 (the proposer plays White) or 2, t "R"
-// (1 to 180 minutes) or "A" (0 minutes).
-struct Propuesta {
-    int color = 1;
-    QString tipo;
-    long minutos = 0;
-};
+// (1 to 180 minutes) or "A" (0 minutes); read into the proposal the network game's rules hold.
+using Propuesta = red::Propuesta;
 std::optional<Propuesta> LeerNuevoJuego(const QString& m);
 QString TextoNuevoJuego(const Propuesta& p);
 

@@ -121,7 +121,7 @@ bool Consentir(const QString& pregunta, const std::function<bool()>& posible, co
 QString PreguntaNuevoJuego(const tvp::Propuesta& p) {
     const QString color =
         p.color == turno::Blancas ? TextosIdioma[texto::ColorNegras] : TextosIdioma[texto::ColorBlancas];
-    if (p.tipo == u'R') {
+    if (p.tipo == tipo_partida::Tipo::Puntuable) {
         // The proposal has two places: the minutes, then the colour; one minute is said
         // in the singular.
         const int n = p.minutos == 1 ? texto::PropuestaPuntuadaUno : texto::PropuestaPuntuada;
@@ -138,7 +138,7 @@ void EmpezarPartida(const red::Inicio& i) {
     auto& t = ::Tavorin();
     PosicionPreparada = false;
     OcultarMarcos();
-    const bool puntuable = i.tipo == red::TipoRed::Puntuable;
+    const bool puntuable = i.tipo == tipo_partida::Tipo::Puntuable;
     MinutosBlancas = MinutosNegras = puntuable ? long(i.msBlancas / 60000) : 0;
     SegundosBlancas = SegundosNegras = 0;
     ::Reloj().PrintTimerB();
@@ -533,11 +533,7 @@ QString TextoPregunta(const red::Pregunta& p) {
         case red::Asunto::Tablas: return MensajeNumero(texto::OfertaTablasRival);
         case red::Asunto::Retroceso: return MensajeNumero(texto::RetrocesoPedido);
         case red::Asunto::Nuevo: {
-            tvp::Propuesta q;
-            q.color = p.propuesta.color;
-            q.tipo = p.propuesta.tipo == red::TipoRed::Puntuable ? "R" : "A";
-            q.minutos = p.propuesta.minutos;
-            return PreguntaNuevoJuego(q);
+            return PreguntaNuevoJuego(p.propuesta);
         }
         case red::Asunto::Partida:
         case red::Asunto::Posicion: break;
@@ -575,7 +571,7 @@ namespace red {
 
 void MostrarRelojes() {
     auto& m = Partida();
-    if (m.Tipo() != TipoRed::Puntuable) return;
+    if (m.Tipo() != tipo_partida::Tipo::Puntuable) return;
     const Relojes c = m.RelojesEn(Ahora());
     PonerReloj(c.msBlancas, MinutosBlancas, SegundosBlancas);
     PonerReloj(c.msNegras, MinutosNegras, SegundosNegras);
@@ -615,7 +611,8 @@ void Sincronizar() {
     if (tablero && !m.EnPartida() && !m.Cerrada()) {
         // A game the board took by agreement (a game file, a position).
         Inicio i;
-        i.tipo = g.TipoPartida == tipo_partida::Tipo::Puntuable ? TipoRed::Puntuable : TipoRed::Amistosa;
+        i.tipo = g.TipoPartida == tipo_partida::Tipo::Puntuable ? tipo_partida::Tipo::Puntuable
+                                                                : tipo_partida::Tipo::Amistosa;
         i.miColor = g.MiColor == color_local::Blancas ? turno::Blancas : turno::Negras;
         i.aMover = g.Turno == i.miColor ? i.miColor : turno::Otro(i.miColor);
         i.msBlancas = (std::int64_t(MinutosBlancas) * 60 + SegundosBlancas) * 1000;

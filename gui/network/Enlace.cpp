@@ -85,8 +85,7 @@ bool PorLasReglas(const QString& texto) {
     } else if (tvp::Empieza(texto, palabra::NuevoJuego)) {
         const auto p = tvp::LeerNuevoJuego(texto);
         if (!p) return false;
-        Ejecutar(
-            m.ProponerNuevo({p->color, p->tipo == u'R' ? TipoRed::Puntuable : TipoRed::Amistosa, p->minutos}, ahora));
+        Ejecutar(m.ProponerNuevo(*p, ahora));
     } else {
         return false;
     }

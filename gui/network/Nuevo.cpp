@@ -198,7 +198,7 @@ void Nuevo::EnviarNuevoJuego() {
     if (Option4->isChecked()) Text1->setText("0");
     tvp::Propuesta p;
     p.color = Option1->isChecked() ? turno::Blancas : turno::Negras;
-    p.tipo = Option3->isChecked() ? "R" : "A";
+    p.tipo = Option3->isChecked() ? tipo_partida::Tipo::Puntuable : tipo_partida::Tipo::Amistosa;
     p.minutos = Text1->text().toLong();
     EncolarMensaje(tvp::TextoNuevoJuego(p));
     ModoPreparar = false;

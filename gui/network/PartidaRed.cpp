@@ -23,7 +23,7 @@ constexpr int kSondasEspera = 10;
 constexpr int kSonidoVictoria = 5;
 
 int Otro(int lado) { return 3 - lado; }
-const char* Letra(int lado) { return lado == kBlancas ? "B" : "N"; }
+const char* Letra(int lado) { return lado == turno::Blancas ? "B" : "N"; }
 
 bool Es(const std::string& m, const char* palabra) { return m == palabra; }
 // The message begins with the word and a blank.
@@ -95,28 +95,28 @@ std::string PartidaRed::TextoReloj(std::int64_t ms) {
 // ---- Clocks -------------------------------------------------------------------------
 
 std::int64_t PartidaRed::Ms(int lado, std::int64_t ahora) const {
-    if (lado != kBlancas && lado != kNegras) return 0;
+    if (lado != turno::Blancas && lado != turno::Negras) return 0;
     std::int64_t v = ms_[lado];
     if (corre_ == lado && ahora > desde_) v -= ahora - desde_;
     return v < kBandera ? kBandera : v;
 }
 
 void PartidaRed::Parar(std::int64_t ahora) {
-    if (corre_ != kNadie) ms_[corre_] = Ms(corre_, ahora);
-    corre_ = kNadie;
+    if (corre_ != turno::Nadie) ms_[corre_] = Ms(corre_, ahora);
+    corre_ = turno::Nadie;
 }
 
 void PartidaRed::Correr(int lado, std::int64_t ahora) {
     Parar(ahora);
     // The side to move changed: a fall of the peer counted here is void with it.
     caidaRival_ = sondaEnviada_ = false;
-    if (tipo_ != TipoRed::Puntuable || !abierta_) return;
+    if (tipo_ != tipo_partida::Tipo::Puntuable || !abierta_) return;
     corre_ = lado;
     desde_ = ahora;
 }
 
 Relojes PartidaRed::RelojesEn(std::int64_t ahora) const {
-    return Relojes{Ms(kBlancas, ahora), Ms(kNegras, ahora), corre_};
+    return Relojes{Ms(turno::Blancas, ahora), Ms(turno::Negras, ahora), corre_};
 }
 
 // ---- Games --------------------------------------------------------------------------
@@ -131,14 +131,14 @@ void PartidaRed::Abrir(const Inicio& inicio, std::int64_t ahora) {
     // The peer's version told while the last game ran or waited counts from this one.
     if (!esperaEco_) forma_ = formaDicha_;
     tipo_ = inicio.tipo;
-    abierta_ = inicio.tipo != TipoRed::Ninguna;
+    abierta_ = inicio.tipo != tipo_partida::Tipo::Ninguna;
     miColor_ = inicio.miColor;
     turno_ = inicio.aMover;
-    ms_[kBlancas] = inicio.msBlancas;
-    ms_[kNegras] = inicio.msNegras;
+    ms_[turno::Blancas] = inicio.msBlancas;
+    ms_[turno::Negras] = inicio.msNegras;
     limiteMs_ = inicio.msBlancas > inicio.msNegras ? inicio.msBlancas : inicio.msNegras;
     lecturaRival_ = -1;
-    corre_ = kNadie;
+    corre_ = turno::Nadie;
     movidas_.clear();
     esperaVeredicto_ = false;
     caidaRival_ = sondaEnviada_ = false;
@@ -146,12 +146,12 @@ void PartidaRed::Abrir(const Inicio& inicio, std::int64_t ahora) {
     aceptada_.reset();
     cargaAceptada_ = 0;
     preguntaAnulada_ = true;
-    if (abierta_ && tipo_ == TipoRed::Puntuable) Correr(turno_, ahora);
+    if (abierta_ && tipo_ == tipo_partida::Tipo::Puntuable) Correr(turno_, ahora);
 }
 
 Anotacion PartidaRed::Para(int ganador) const {
-    if (tipo_ != TipoRed::Puntuable || ganador < 0) return Anotacion::Nada;
-    if (ganador == kNadie) return Anotacion::Tablas;
+    if (tipo_ != tipo_partida::Tipo::Puntuable || ganador < 0) return Anotacion::Nada;
+    if (ganador == turno::Nadie) return Anotacion::Tablas;
     return ganador == miColor_ ? Anotacion::Victoria : Anotacion::Derrota;
 }
 
@@ -199,7 +199,10 @@ void PartidaRed::Decidir(Decision& d, int ganador, Causa causa, std::int64_t aho
         return;
     }
     // The loser books first: a win or a draw here waits for the second's echo.
-    const char r = ganador == kBlancas ? 'B' : ganador == kNegras ? 'N' : ganador == kNadie ? 'T' : 'X';
+    const char r = ganador == turno::Blancas  ? 'B'
+                   : ganador == turno::Negras ? 'N'
+                   : ganador == turno::Nadie  ? 'T'
+                                              : 'X';
     ecoTexto_ = "Fin " + std::to_string(n) + " " + r + " " + PalabraCausa(causa);
     d.enviar.push_back(ecoTexto_);
     esperaEco_ = true;
@@ -223,7 +226,7 @@ void PartidaRed::Olvidar() {
     pregunta_.reset();
     intercambio_ = Espera::Ninguna;
     abierta_ = false;
-    corre_ = kNadie;
+    corre_ = turno::Nadie;
 }
 
 Decision PartidaRed::Enlazar(Rol rol, FormaPar forma, std::int64_t ahora) {
@@ -273,7 +276,7 @@ Decision PartidaRed::Empezar(const Inicio& inicio, std::int64_t ahora) {
 Decision PartidaRed::JugadaLocal(const std::string& movimiento, std::int64_t ahora) {
     Decision d;
     if (!abierta_ || esperaVeredicto_) return d;
-    if (turno_ == miColor_ && tipo_ == TipoRed::Puntuable && Ms(miColor_, ahora) <= kBandera) {
+    if (turno_ == miColor_ && tipo_ == tipo_partida::Tipo::Puntuable && Ms(miColor_, ahora) <= kBandera) {
         CaidaPropia(d, ahora);
         return d;
     }
@@ -281,7 +284,7 @@ Decision PartidaRed::JugadaLocal(const std::string& movimiento, std::int64_t aho
     movidas_.push_back(miColor_);
     turno_ = Otro(miColor_);
     d.enviar.push_back(movimiento);
-    if (tipo_ == TipoRed::Puntuable) {
+    if (tipo_ == tipo_partida::Tipo::Puntuable) {
         // The mover's clock as it stopped, in whole seconds shown.
         const std::int64_t ms = ms_[miColor_] < 0 ? 0 : ms_[miColor_];
         const std::int64_t s = (ms + 999) / 1000;
@@ -297,7 +300,7 @@ Decision PartidaRed::JugadaLocal(const std::string& movimiento, std::int64_t aho
 Decision PartidaRed::FinTablero(int ganador, std::int64_t ahora) {
     Decision d;
     if (!abierta_) return d;
-    const Causa c = ganador == kNadie ? Causa::Ahogado : Causa::Mate;
+    const Causa c = ganador == turno::Nadie ? Causa::Ahogado : Causa::Mate;
     if (Segundo()) {
         // The board says it; the judge books it. This side's proposal or exchange
         // waits for the judge's word too (it may have been agreed first).
@@ -359,7 +362,7 @@ Decision PartidaRed::ProponerNuevo(const Propuesta& p, std::int64_t) {
     }
     propuesta_ = p;
     propuestaNumero_ = ++propuestasPedidas_;
-    d.enviar.push_back("NuevoJuego " + std::to_string(p.color) + " " + std::string(1, char(p.tipo)) + " " +
+    d.enviar.push_back("NuevoJuego " + std::to_string(p.color) + " " + tipo_partida::Letra(p.tipo) + " " +
                        std::to_string(p.minutos));
     return d;
 }
@@ -423,7 +426,7 @@ bool PartidaRed::RetrocesoPosible() const {
 void PartidaRed::TimeRival(const std::string& m) {
     const std::string campos = m.substr(5);
     const std::size_t dos = campos.find(':');
-    if (dos == std::string::npos || tipo_ != TipoRed::Puntuable || !abierta_) return;
+    if (dos == std::string::npos || tipo_ != tipo_partida::Tipo::Puntuable || !abierta_) return;
     const long min = Numero(campos.substr(0, dos), 180), seg = Numero(campos.substr(dos + 1), 59);
     if (min < 0 || seg < 0) return;
     const std::int64_t ms = (std::int64_t(min) * 60 + seg) * 1000;
@@ -464,7 +467,7 @@ void PartidaRed::JugadaRival(Decision& d, const std::string& m, std::int64_t aho
 }
 
 void PartidaRed::Bandera(Decision& d, int lado, std::int64_t ahora) {
-    if (!abierta_ || tipo_ != TipoRed::Puntuable || esperaVeredicto_ || Segundo()) return;
+    if (!abierta_ || tipo_ != tipo_partida::Tipo::Puntuable || esperaVeredicto_ || Segundo()) return;
     if (lado == miColor_) {
         // The peer's count of this side's clock: taken only in this side's last second.
         if (turno_ == miColor_ && Ms(miColor_, ahora) <= kUltimoSegundoMs) {
@@ -490,8 +493,8 @@ void PartidaRed::EmpezarPropuesta(Decision& d, const Propuesta& p, bool propia, 
     Inicio i;
     i.tipo = p.tipo;
     i.miColor = propia ? p.color : Otro(p.color);
-    i.aMover = kBlancas;
-    i.msBlancas = i.msNegras = p.tipo == TipoRed::Puntuable ? std::int64_t(p.minutos) * 60000 : 0;
+    i.aMover = turno::Blancas;
+    i.msBlancas = i.msNegras = p.tipo == tipo_partida::Tipo::Puntuable ? std::int64_t(p.minutos) * 60000 : 0;
     propuesta_.reset();
     Abrir(i, ahora);
     d.empezar = i;
@@ -511,14 +514,14 @@ void PartidaRed::Veredicto(Decision& d, long n, char r, const std::string& causa
     }
     if (!Segundo()) return;
     const Causa c = CausaDe(causa);
-    const int ganador = r == 'B' ? kBlancas : r == 'N' ? kNegras : r == 'T' ? kNadie : -1;
+    const int ganador = r == 'B' ? turno::Blancas : r == 'N' ? turno::Negras : r == 'T' ? turno::Nadie : -1;
     if (n != numero_ || (!abierta_ && !esperaVeredicto_)) {
         if (n != abandonada_) return;
         // A verdict on a game this side left before it came: booked as it says and
         // echoed; the board and what waits now are another game's.
         abandonada_ = 0;
-        if (dejada_.tipo == TipoRed::Puntuable && ganador >= 0)
-            d.anotar = ganador == kNadie            ? Anotacion::Tablas
+        if (dejada_.tipo == tipo_partida::Tipo::Puntuable && ganador >= 0)
+            d.anotar = ganador == turno::Nadie      ? Anotacion::Tablas
                        : ganador == dejada_.miColor ? Anotacion::Victoria
                                                     : Anotacion::Derrota;
         d.enviar.push_back(texto);
@@ -643,7 +646,7 @@ Decision PartidaRed::Recibir(const std::string& m, std::int64_t ahora) {
         TimeRival(m);
     } else if (Empieza(m, "Bandera")) {
         const std::string x = m.substr(8);
-        if (x == "B" || x == "N") Bandera(d, x == "B" ? kBlancas : kNegras, ahora);
+        if (x == "B" || x == "N") Bandera(d, x == "B" ? turno::Blancas : turno::Negras, ahora);
     } else if (Es(m, "Rendirse")) {
         if (abierta_ && !Segundo()) {
             Decidir(d, miColor_, Causa::Abandono, ahora);
@@ -656,7 +659,7 @@ Decision PartidaRed::Recibir(const std::string& m, std::int64_t ahora) {
             d.enviar.push_back("TablasCancelado");
     } else if (Es(m, "TablasAceptadas")) {
         if (peticion_ == Peticion::Tablas && abierta_ && !Segundo()) {
-            Decidir(d, kNadie, Causa::Tablas, ahora);
+            Decidir(d, turno::Nadie, Causa::Tablas, ahora);
             d.avisos.push_back({texto::TablasAceptadas, 0});
         }
     } else if (Es(m, "TablasCancelado")) {
@@ -689,17 +692,20 @@ Decision PartidaRed::Recibir(const std::string& m, std::int64_t ahora) {
         // "NuevoJuego <c> <t> <minutes>"
         Propuesta p;
         const std::string c = m.substr(11);
-        const bool forma =
-            c.size() >= 5 && (c[0] == '1' || c[0] == '2') && c[1] == ' ' && c[3] == ' ' && (c[2] == 'R' || c[2] == 'A');
+        const tipo_partida::Tipo tipo =
+            c.size() >= 5 ? tipo_partida::DeLetra(c.substr(2, 1)) : tipo_partida::Tipo::Ninguna;
+        const bool forma = c.size() >= 5 && (c[0] == '1' || c[0] == '2') && c[1] == ' ' && c[3] == ' ' &&
+                           tipo != tipo_partida::Tipo::Ninguna;
         const long min = forma ? Numero(c.substr(4), 180) : -1;
         if (nueva) AnularPregunta(d, true);
-        if (min < 0 || (c[2] == 'R' && min < 1) || (c[2] == 'A' && min != 0) || propuesta_ || carga_ != 0 ||
-            esperaVeredicto_ || intercambio_ != Espera::Ninguna || pregunta_) {
+        if (min < 0 || (tipo == tipo_partida::Tipo::Puntuable && min < 1) ||
+            (tipo == tipo_partida::Tipo::Amistosa && min != 0) || propuesta_ || carga_ != 0 || esperaVeredicto_ ||
+            intercambio_ != Espera::Ninguna || pregunta_) {
             d.enviar.push_back("NuevoCancelado");
             return d;
         }
         p.color = c[0] - '0';
-        p.tipo = TipoRed(c[2]);
+        p.tipo = tipo;
         p.minutos = min;
         d.pregunta = Preguntar(Asunto::Nuevo);
         d.pregunta->propuesta = p;
@@ -788,7 +794,7 @@ Decision PartidaRed::Responder(long id, bool si, std::int64_t ahora) {
                 return d;
             }
             if (!Juez()) d.enviar.push_back("TablasAceptadas");
-            Decidir(d, kNadie, Causa::Tablas, ahora);
+            Decidir(d, turno::Nadie, Causa::Tablas, ahora);
             return d;
         case Asunto::Retroceso:
             if (!si || !RetrocesoPosible() || !mismaPartida) {
@@ -876,7 +882,7 @@ bool PartidaRed::CorrienteSinPedir() const {
 // A second's game left before the judge's verdict on it came.
 void PartidaRed::Dejar() {
     abandonada_ = numero_;
-    dejada_ = {tipo_, miColor_, kBlancas, 0, 0};
+    dejada_ = {tipo_, miColor_, turno::Blancas, 0, 0};
 }
 
 Decision PartidaRed::CargaAceptada(bool posicion, std::int64_t ahora) {
@@ -908,7 +914,7 @@ void PartidaRed::Sondear(Decision& d, std::int64_t ahora) {
 
 Decision PartidaRed::Tick(std::int64_t ahora) {
     Decision d;
-    if (abierta_ && tipo_ == TipoRed::Puntuable && corre_ != kNadie && Ms(corre_, ahora) <= kBandera) {
+    if (abierta_ && tipo_ == tipo_partida::Tipo::Puntuable && corre_ != turno::Nadie && Ms(corre_, ahora) <= kBandera) {
         if (corre_ == miColor_) {
             CaidaPropia(d, ahora);
         } else if (!caidaRival_) {

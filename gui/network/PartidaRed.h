@@ -55,6 +55,8 @@
 // CargaPendiente, CargaEsperada, Pidiendo, FijarForma, PingSalio, CorrienteSinPedir.
 #pragma once
 
+#include "rules/variables.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -66,14 +68,7 @@ namespace red {
 enum class Rol { Juez, Segundo };
 // The peer's form of the protocol (see above).
 enum class FormaPar { Nueva, Antigua };
-// The kind of game: rated (clocks, booked in the ranking), friendly (no clocks, not
-// booked), or none. Same letters as tipo_partida::Tipo.
-enum class TipoRed : char { Ninguna = 0, Puntuable = 'R', Amistosa = 'A' };
-
-// Sides: 1 White, 2 Black, 0 none (as turno::).
-inline constexpr int kNadie = 0;
-inline constexpr int kBlancas = 1;
-inline constexpr int kNegras = 2;
+// The kind of game is tipo_partida::Tipo, and the sides turno:: (rules/variables.h).
 
 // Bounds, in ms.
 inline constexpr std::int64_t kGraciaBanderaMs = 3000;  // old form: wait after the peer's fall here
@@ -84,18 +79,18 @@ inline constexpr std::int64_t kUltimoSegundoMs = 1000;  // a "Bandera" for this 
 
 // A game that begins on the board.
 struct Inicio {
-    TipoRed tipo = TipoRed::Ninguna;
-    int miColor = kNadie;        // the local player's colour
-    int aMover = kBlancas;       // the side to move first
-    std::int64_t msBlancas = 0;  // each clock's time (rated games)
+    tipo_partida::Tipo tipo = tipo_partida::Tipo::Ninguna;
+    int miColor = turno::Nadie;   // the local player's colour
+    int aMover = turno::Blancas;  // the side to move first
+    std::int64_t msBlancas = 0;   // each clock's time (rated games)
     std::int64_t msNegras = 0;
 };
 
 // A proposal of a new game, as "NuevoJuego <color> <tipo> <minutos>" carries it:
 // `color` the proposer's colour.
 struct Propuesta {
-    int color = kBlancas;
-    TipoRed tipo = TipoRed::Puntuable;
+    int color = turno::Blancas;
+    tipo_partida::Tipo tipo = tipo_partida::Tipo::Puntuable;
     long minutos = 0;
 };
 
@@ -149,7 +144,7 @@ enum class Carga {
 struct Relojes {
     std::int64_t msBlancas = 0;
     std::int64_t msNegras = 0;
-    int corre = kNadie;  // the side whose clock runs
+    int corre = turno::Nadie;  // the side whose clock runs
 };
 
 struct Decision {
@@ -158,7 +153,7 @@ struct Decision {
     // The game ended here by this event: close the board, the clocks stop.
     bool terminada = false;
     Causa causa = Causa::Ninguna;
-    // The result for the game's notation: the winner (kBlancas, kNegras), kNadie a
+    // The result for the game's notation: the winner (turno::Blancas, turno::Negras), turno::Nadie a
     // draw, -1 none (a game ended unbooked, or no end).
     int ganador = -1;
     // What to book in the ranking here now. It may come with an event later than
@@ -206,7 +201,7 @@ public:
     // message: sent with the mover's clock ("TIME").
     Decision JugadaLocal(const std::string& movimiento, std::int64_t ahora);
     // The board ended the game after a move (checkmate: the winner; stalemate:
-    // kNadie).
+    // turno::Nadie).
     Decision FinTablero(int ganador, std::int64_t ahora);
 
     // ---- The local player's requests -----------------------------------------------
@@ -253,10 +248,10 @@ public:
     Rol MiRol() const { return rol_; }
     FormaPar Forma() const { return forma_; }
     // The kind of the game on the board (Ninguna when none is open).
-    TipoRed Tipo() const { return abierta_ ? tipo_ : TipoRed::Ninguna; }
-    int MiColor() const { return abierta_ ? miColor_ : kNadie; }
-    // The side to move; kNadie without an open game.
-    int Turno() const { return abierta_ ? turno_ : kNadie; }
+    tipo_partida::Tipo Tipo() const { return abierta_ ? tipo_ : tipo_partida::Tipo::Ninguna; }
+    int MiColor() const { return abierta_ ? miColor_ : turno::Nadie; }
+    // The side to move; turno::Nadie without an open game.
+    int Turno() const { return abierta_ ? turno_ : turno::Nadie; }
     bool EnPartida() const { return abierta_; }
     // This copy waits for the judge's verdict on a game it closed, or an exchange
     // runs: moves, requests and new games wait.
@@ -325,13 +320,13 @@ private:
     std::int64_t ultimaLlegada_ = 0;
 
     // The game.
-    TipoRed tipo_ = TipoRed::Ninguna;
+    tipo_partida::Tipo tipo_ = tipo_partida::Tipo::Ninguna;
     bool abierta_ = false;
-    int miColor_ = kNadie;
-    int turno_ = kNadie;
+    int miColor_ = turno::Nadie;
+    int turno_ = turno::Nadie;
     long numero_ = 0;
     std::int64_t ms_[3] = {0, 0, 0};
-    int corre_ = kNadie;
+    int corre_ = turno::Nadie;
     std::int64_t desde_ = 0;
     std::int64_t limiteMs_ = 0;       // the game's time: no reading above it
     std::int64_t lecturaRival_ = -1;  // the peer's last "TIME", ms

@@ -154,7 +154,7 @@ void Reloj::Tick(bool blancas) {
     }
     if (g.Conectado && red::Partida().Enlazado()) {
         // The network game's rules count both clocks and judge the flags.
-        if (red::Partida().Tipo() != red::TipoRed::Puntuable) {
+        if (red::Partida().Tipo() != tipo_partida::Tipo::Puntuable) {
             timer->stop();
             cuenta.Detener();
             return;

@@ -96,7 +96,7 @@ int LadoDe(const std::string& color) { return color == "Blancas" ? 1 : color == 
 // The peer's clock ran out as the rules count it, in a rated game, while it is to move.
 bool CaidaRival() {
     const auto& m = red::Partida();
-    if (!m.EnPartida() || m.Tipo() != red::TipoRed::Puntuable || m.MiColor() == 0) return false;
+    if (!m.EnPartida() || m.Tipo() != tipo_partida::Tipo::Puntuable || m.MiColor() == 0) return false;
     const int rival = 3 - m.MiColor();
     if (m.Turno() != rival) return false;
     const red::Relojes c = m.RelojesEn(red::Ahora());
@@ -263,7 +263,7 @@ Banco::Foto Banco::Tomar() const {
     f.cerrada = m.Cerrada();
     f.juez = m.MiRol() == red::Rol::Juez && m.Forma() == red::FormaPar::Nueva;
     f.segundo = m.MiRol() == red::Rol::Segundo && m.Forma() == red::FormaPar::Nueva;
-    f.puntuable = m.Tipo() == red::TipoRed::Puntuable;
+    f.puntuable = m.Tipo() == tipo_partida::Tipo::Puntuable;
     f.miColor = m.MiColor();
     f.cargaEsperada = m.CargaEsperada();
     f.cola = EnCola();

@@ -19,7 +19,7 @@ using red::Decision;
 enum class Intercambio { Ninguno, EsperandoPartida, Partida, EsperandoPosicion };
 enum class Peticion { Ninguna, Tablas, Retroceso };
 
-std::string TextoLado(int lado) { return lado == red::kBlancas ? "B" : "N"; }
+std::string TextoLado(int lado) { return lado == turno::Blancas ? "B" : "N"; }
 
 class Anteriores final : public Modelo {
 public:
@@ -48,7 +48,7 @@ public:
         if (!EnPartida() || aMover_ != miColor_ || !enlazado_) return d;
         Contar(ahora);
         d.enviar.push_back(j);
-        if (tipo_ == red::TipoRed::Puntuable) {
+        if (tipo_ == tipo_partida::Tipo::Puntuable) {
             char b[32];
             std::snprintf(b, sizeof b, "TIME %ld:%ld", seg_[miColor_] / 60, seg_[miColor_] % 60);
             d.enviar.push_back(b);
@@ -106,17 +106,17 @@ public:
     Decision Recibir(const std::string& m, std::int64_t ahora) override;
     Decision Responder(long id, bool si, std::int64_t ahora) override;
     Decision Tick(std::int64_t ahora) override;
-    red::TipoRed Tipo() const override { return tipo_; }
+    tipo_partida::Tipo Tipo() const override { return tipo_; }
     int MiColor() const override { return miColor_; }
     int Turno() const override { return aMover_; }
-    bool EnPartida() const override { return tipo_ != red::TipoRed::Ninguna; }
+    bool EnPartida() const override { return tipo_ != tipo_partida::Tipo::Ninguna; }
     bool Cerrada() const override { return intercambio_ != Intercambio::Ninguno; }
     long NumeroPartida() const override { return numero_; }
     red::Relojes RelojesEn(std::int64_t ahora) const override {
         red::Relojes r;
         r.corre = corre_;
         std::int64_t ms[3] = {0, seg_[1] * 1000, seg_[2] * 1000};
-        if (corre_ != red::kNadie) ms[corre_] -= (ahora - inicio_) % 1000;
+        if (corre_ != turno::Nadie) ms[corre_] -= (ahora - inicio_) % 1000;
         r.msBlancas = ms[1] < 0 ? 0 : ms[1];
         r.msNegras = ms[2] < 0 ? 0 : ms[2];
         return r;
@@ -124,15 +124,15 @@ public:
 
 private:
     bool enlazado_ = false;
-    red::TipoRed tipo_ = red::TipoRed::Ninguna;
-    int miColor_ = red::kNadie, aMover_ = red::kNadie, ultimo_ = red::kNadie;
+    tipo_partida::Tipo tipo_ = tipo_partida::Tipo::Ninguna;
+    int miColor_ = turno::Nadie, aMover_ = turno::Nadie, ultimo_ = turno::Nadie;
     long numero_ = 0;
     // Whole seconds on each clock (1 White, 2 Black); the running one counts the
     // seconds since it was switched on.
     long seg_[3] = {0, 0, 0};
-    int corre_ = red::kNadie;
+    int corre_ = turno::Nadie;
     std::int64_t inicio_ = 0, contados_ = 0;
-    int banderaRival_ = red::kNadie;
+    int banderaRival_ = turno::Nadie;
     std::int64_t finGracia_ = 0, limiteCorriente_ = 0;
     Peticion peticion_ = Peticion::Ninguna;
     bool nuevoPendiente_ = false;
@@ -143,20 +143,20 @@ private:
     red::Pregunta pregunta_;
     bool preguntando_ = false;
 
-    static int Otro(int lado) { return lado == red::kBlancas ? red::kNegras : red::kBlancas; }
+    static int Otro(int lado) { return lado == turno::Blancas ? turno::Negras : turno::Blancas; }
 
     void Poner(const red::Inicio& ini, std::int64_t ahora) {
         tipo_ = ini.tipo;
         miColor_ = ini.miColor;
         aMover_ = ini.aMover;
-        ultimo_ = red::kNadie;
+        ultimo_ = turno::Nadie;
         seg_[1] = long(ini.msBlancas / 1000);
         seg_[2] = long(ini.msNegras / 1000);
-        corre_ = red::kNadie;
-        banderaRival_ = red::kNadie;
+        corre_ = turno::Nadie;
+        banderaRival_ = turno::Nadie;
         peticion_ = Peticion::Ninguna;
         ++numero_;
-        if (tipo_ == red::TipoRed::Puntuable) Correr(aMover_, ahora);
+        if (tipo_ == tipo_partida::Tipo::Puntuable) Correr(aMover_, ahora);
     }
     // A clock already running goes on counting; one switched on counts afresh.
     void Correr(int lado, std::int64_t ahora) {
@@ -166,26 +166,26 @@ private:
         contados_ = 0;
     }
     void Contar(std::int64_t ahora) {
-        if (corre_ == red::kNadie) return;
+        if (corre_ == turno::Nadie) return;
         while ((ahora - inicio_) / 1000 > contados_ && seg_[corre_] > 0) {
             --seg_[corre_];
             ++contados_;
         }
     }
     void Libro(Decision& d, int ganador) {
-        if (tipo_ != red::TipoRed::Puntuable || miColor_ == red::kNadie) return;
-        d.anotar = ganador == red::kNadie ? Anotacion::Tablas
-                   : ganador == miColor_  ? Anotacion::Victoria
-                                          : Anotacion::Derrota;
+        if (tipo_ != tipo_partida::Tipo::Puntuable || miColor_ == turno::Nadie) return;
+        d.anotar = ganador == turno::Nadie ? Anotacion::Tablas
+                   : ganador == miColor_   ? Anotacion::Victoria
+                                           : Anotacion::Derrota;
     }
     void SinPartida(Decision& d, int ganador) {
         d.terminada = true;
         d.ganador = ganador;
-        tipo_ = red::TipoRed::Ninguna;
-        aMover_ = red::kNadie;
-        corre_ = red::kNadie;
+        tipo_ = tipo_partida::Tipo::Ninguna;
+        aMover_ = turno::Nadie;
+        corre_ = turno::Nadie;
         peticion_ = Peticion::Ninguna;
-        banderaRival_ = red::kNadie;
+        banderaRival_ = turno::Nadie;
         preguntando_ = false;
     }
     void FinPorTiempo(Decision& d, int lado) {
@@ -204,7 +204,7 @@ private:
         red::Inicio ini;
         ini.tipo = p.tipo;
         ini.miColor = color;
-        ini.aMover = red::kBlancas;
+        ini.aMover = turno::Blancas;
         ini.msBlancas = ini.msNegras = std::int64_t(p.minutos) * 60000;
         Poner(ini, ahora);
         d.empezar = ini;
@@ -213,11 +213,11 @@ private:
 
 Decision Anteriores::Tick(std::int64_t ahora) {
     Decision d;
-    if (EnPartida() && tipo_ == red::TipoRed::Puntuable && corre_ != red::kNadie) {
+    if (EnPartida() && tipo_ == tipo_partida::Tipo::Puntuable && corre_ != turno::Nadie) {
         Contar(ahora);
         if (seg_[corre_] == 0 && (ahora - inicio_) / 1000 > contados_) {
             const int lado = corre_;
-            corre_ = red::kNadie;
+            corre_ = turno::Nadie;
             if (enlazado_ && lado != miColor_) {
                 // The peer's clock is the peer's to judge: its fall here waits for its word.
                 banderaRival_ = lado;
@@ -229,10 +229,10 @@ Decision Anteriores::Tick(std::int64_t ahora) {
             }
         }
     }
-    if (banderaRival_ != red::kNadie && ahora >= finGracia_) {
+    if (banderaRival_ != turno::Nadie && ahora >= finGracia_) {
         const int lado = banderaRival_;
-        banderaRival_ = red::kNadie;
-        if (enlazado_ && EnPartida() && tipo_ == red::TipoRed::Puntuable && miColor_ == Otro(lado)) {
+        banderaRival_ = turno::Nadie;
+        if (enlazado_ && EnPartida() && tipo_ == tipo_partida::Tipo::Puntuable && miColor_ == Otro(lado)) {
             d.enviar.push_back("Bandera " + TextoLado(lado));
             FinPorTiempo(d, lado);
         }
@@ -264,18 +264,18 @@ Decision Anteriores::Recibir(const std::string& m, std::int64_t ahora) {
         if (peticion_ == Peticion::Retroceso) peticion_ = Peticion::Ninguna;
         aMover_ = miColor_;
         ultimo_ = rival;
-        banderaRival_ = red::kNadie;
-        if (tipo_ == red::TipoRed::Puntuable) Correr(miColor_, ahora);
+        banderaRival_ = turno::Nadie;
+        if (tipo_ == tipo_partida::Tipo::Puntuable) Correr(miColor_, ahora);
         d.jugadaRival = true;
     } else if (empieza("TIME ")) {
         long mi = 0, se = 0;
         if (std::sscanf(m.c_str() + 5, "%ld:%ld", &mi, &se) != 2) return d;
-        if (tipo_ != red::TipoRed::Puntuable || intercambio_ != Intercambio::Ninguno || miColor_ == red::kNadie)
+        if (tipo_ != tipo_partida::Tipo::Puntuable || intercambio_ != Intercambio::Ninguno || miColor_ == turno::Nadie)
             return d;
         seg_[rival] = mi * 60 + se;
     } else if (empieza("Bandera ")) {
-        const int lado = m == "Bandera B" ? red::kBlancas : m == "Bandera N" ? red::kNegras : red::kNadie;
-        if (lado == red::kNadie || tipo_ != red::TipoRed::Puntuable || miColor_ == red::kNadie ||
+        const int lado = m == "Bandera B" ? turno::Blancas : m == "Bandera N" ? turno::Negras : turno::Nadie;
+        if (lado == turno::Nadie || tipo_ != tipo_partida::Tipo::Puntuable || miColor_ == turno::Nadie ||
             intercambio_ != Intercambio::Ninguno)
             return d;
         Contar(ahora);
@@ -288,8 +288,8 @@ Decision Anteriores::Recibir(const std::string& m, std::int64_t ahora) {
         peticion_ = Peticion::Ninguna;
         if (!EnPartida()) return d;
         d.causa = red::Causa::Tablas;
-        Libro(d, red::kNadie);
-        SinPartida(d, red::kNadie);
+        Libro(d, turno::Nadie);
+        SinPartida(d, turno::Nadie);
     } else if (es("TablasCancelado") || es("RetrocesoCancelado")) {
         peticion_ = Peticion::Ninguna;
     } else if (es("Retroceso")) {
@@ -299,9 +299,9 @@ Decision Anteriores::Recibir(const std::string& m, std::int64_t ahora) {
         peticion_ = Peticion::Ninguna;
         if (!EnPartida() || aMover_ != rival || ultimo_ != miColor_) return d;
         aMover_ = miColor_;
-        ultimo_ = red::kNadie;
+        ultimo_ = turno::Nadie;
         d.retroceder = true;
-        if (tipo_ == red::TipoRed::Puntuable) Correr(miColor_, ahora);
+        if (tipo_ == tipo_partida::Tipo::Puntuable) Correr(miColor_, ahora);
     } else if (es("Rendirse")) {
         if (!EnPartida()) return d;
         d.causa = red::Causa::Abandono;
@@ -311,7 +311,7 @@ Decision Anteriores::Recibir(const std::string& m, std::int64_t ahora) {
         red::Propuesta p;
         char tipo = 0;
         if (std::sscanf(m.c_str() + 11, "%d %c %ld", &p.color, &tipo, &p.minutos) != 3) return d;
-        p.tipo = tipo == 'R' ? red::TipoRed::Puntuable : red::TipoRed::Amistosa;
+        p.tipo = tipo == 'R' ? tipo_partida::Tipo::Puntuable : tipo_partida::Tipo::Amistosa;
         Preguntar(d, red::Asunto::Nuevo);
         d.pregunta->propuesta = pregunta_.propuesta = p;
     } else if (es("NuevoAceptado")) {
@@ -359,8 +359,8 @@ Decision Anteriores::Responder(long id, bool si, std::int64_t ahora) {
                 break;
             }
             d.causa = red::Causa::Tablas;
-            Libro(d, red::kNadie);
-            SinPartida(d, red::kNadie);
+            Libro(d, turno::Nadie);
+            SinPartida(d, turno::Nadie);
             d.enviar.push_back("TablasAceptadas");
             break;
         case red::Asunto::Retroceso:
@@ -371,8 +371,8 @@ Decision Anteriores::Responder(long id, bool si, std::int64_t ahora) {
             d.enviar.push_back("RetrocesoAceptado");
             d.retroceder = true;
             aMover_ = Otro(miColor_);
-            ultimo_ = red::kNadie;
-            if (tipo_ == red::TipoRed::Puntuable) Correr(aMover_, ahora);
+            ultimo_ = turno::Nadie;
+            if (tipo_ == tipo_partida::Tipo::Puntuable) Correr(aMover_, ahora);
             break;
         case red::Asunto::Nuevo:
             if (!si || nuevoPendiente_ || intercambio_ != Intercambio::Ninguno) {

@@ -22,7 +22,7 @@ public:
     red::Decision Responder(long id, bool si, std::int64_t t) override { return m_.Responder(id, si, t); }
     red::Decision Tick(std::int64_t t) override { return m_.Tick(t); }
     void PingSalio() override { m_.PingSalio(); }
-    red::TipoRed Tipo() const override { return m_.Tipo(); }
+    tipo_partida::Tipo Tipo() const override { return m_.Tipo(); }
     int MiColor() const override { return m_.MiColor(); }
     int Turno() const override { return m_.Turno(); }
     bool EnPartida() const override { return m_.EnPartida(); }

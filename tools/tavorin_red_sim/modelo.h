@@ -28,7 +28,7 @@ public:
     virtual red::Decision Tick(std::int64_t ahora) = 0;
     // A "Ping" of this copy left on the link.
     virtual void PingSalio() {}
-    virtual red::TipoRed Tipo() const = 0;
+    virtual tipo_partida::Tipo Tipo() const = 0;
     virtual int MiColor() const = 0;
     virtual int Turno() const = 0;
     virtual bool EnPartida() const = 0;

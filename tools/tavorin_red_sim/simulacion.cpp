@@ -31,7 +31,7 @@ std::string F(const char* formato, ...) {
 }
 
 const char* Nombre(int copia) { return copia == 0 ? "A" : "B"; }
-const char* Lado(int lado) { return lado == red::kBlancas ? "White" : lado == red::kNegras ? "Black" : "none"; }
+const char* Lado(int lado) { return lado == turno::Blancas ? "White" : lado == turno::Negras ? "Black" : "none"; }
 const char* TextoAnotacion(Anotacion a) {
     switch (a) {
         case Anotacion::Victoria: return "win";
@@ -70,8 +70,8 @@ struct Suceso {
 
 // A game as one copy had it.
 struct Juego {
-    red::TipoRed tipo = red::TipoRed::Ninguna;
-    int color = red::kNadie;
+    tipo_partida::Tipo tipo = tipo_partida::Tipo::Ninguna;
+    int color = turno::Nadie;
     bool terminado = false;
     std::vector<Anotacion> anotaciones;
 };
@@ -152,9 +152,9 @@ std::string Sim::Estado(int i) const {
     const Modelo& m = *c_[i].m;
     const red::Relojes r = m.RelojesEn(ahora_);
     return F("[%s game %ld %s%s, %s to move, clocks %s %s%s]", Lado(m.MiColor()), m.NumeroPartida(),
-             m.EnPartida()                       ? "on"
-             : m.Tipo() == red::TipoRed::Ninguna ? "none"
-                                                 : "ended",
+             m.EnPartida()                             ? "on"
+             : m.Tipo() == tipo_partida::Tipo::Ninguna ? "none"
+                                                       : "ended",
              m.Cerrada() ? ", closed" : "", Lado(m.Turno()), red::PartidaRed::TextoReloj(r.msBlancas).c_str(),
              red::PartidaRed::TextoReloj(r.msNegras).c_str(), c_[i].cerrado ? ", link closed here" : "");
 }
@@ -251,7 +251,7 @@ void Sim::Empezo(int i, const red::Inicio& inicio) {
     j.color = inicio.miColor;
     c_[i].juegos.push_back(j);
     Traza(F("%s: game %zu begins here, %s, playing %s", Nombre(i), c_[i].juegos.size(),
-            inicio.tipo == red::TipoRed::Puntuable ? "rated" : "friendly", Lado(inicio.miColor)));
+            inicio.tipo == tipo_partida::Tipo::Puntuable ? "rated" : "friendly", Lado(inicio.miColor)));
 }
 
 void Sim::Anotar(int i, Anotacion a) {
@@ -305,7 +305,7 @@ void Sim::Aplicar(int i, const Decision& d, const std::string& evento, bool mate
 void Sim::Planear(int i) {
     Copia& c = c_[i];
     const Modelo& m = *c.m;
-    const bool puede = m.EnPartida() && m.MiColor() != red::kNadie && m.Turno() == m.MiColor();
+    const bool puede = m.EnPartida() && m.MiColor() != turno::Nadie && m.Turno() == m.MiColor();
     if (!puede) {
         if (c.jugadaPuesta) ++c.ficha;
         c.jugadaPuesta = false;
@@ -314,8 +314,8 @@ void Sim::Planear(int i) {
     if (c.jugadaPuesta || !EnAcciones()) return;
     c.jugadaPuesta = true;
     const red::Relojes r = m.RelojesEn(ahora_);
-    const std::int64_t resto = m.MiColor() == red::kBlancas ? r.msBlancas : r.msNegras;
-    const bool puntuable = m.Tipo() == red::TipoRed::Puntuable;
+    const std::int64_t resto = m.MiColor() == turno::Blancas ? r.msBlancas : r.msNegras;
+    const bool puntuable = m.Tipo() == tipo_partida::Tipo::Puntuable;
     std::int64_t espera = -1;  // none: the player lets its flag fall
     const int x = int(az_.Entre(0, 99));
     if (!puntuable)
@@ -356,7 +356,7 @@ void Sim::Pedir(int i, Pedido p) {
         case Pedido::Nuevo: {
             red::Propuesta pr;
             pr.color = int(az_.Entre(1, 2));
-            pr.tipo = red::TipoRed::Puntuable;
+            pr.tipo = tipo_partida::Tipo::Puntuable;
             pr.minutos = 1;
             d = m.ProponerNuevo(pr, ahora_);
             break;
@@ -407,9 +407,9 @@ void Sim::Corriente(int i, std::int64_t paso, std::int64_t corta, std::int64_t n
         }
         c.carga = red::Carga::Ninguna;
         red::Inicio ini;
-        ini.tipo = red::TipoRed::Amistosa;
-        ini.miColor = red::kBlancas;
-        ini.aMover = red::kBlancas;
+        ini.tipo = tipo_partida::Tipo::Amistosa;
+        ini.miColor = turno::Blancas;
+        ini.aMover = turno::Blancas;
         const Decision d = m.Empezar(ini, ahora_);
         if (!d.empezar) Empezo(i, ini);
         Aplicar(i, d, "has its game file on the board");
@@ -426,7 +426,7 @@ void Sim::Corriente(int i, std::int64_t paso, std::int64_t corta, std::int64_t n
     Mandar(i, "EPD 1B rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
     Aplicar(i, m.ProgresoCarga(false, ahora_), "sends a position of its list");
     red::Inicio ini;
-    ini.tipo = red::TipoRed::Amistosa;
+    ini.tipo = tipo_partida::Tipo::Amistosa;
     const Decision d = m.Empezar(ini, ahora_);
     if (!d.empezar) Empezo(i, ini);
     Aplicar(i, d, "has the position on the board");
@@ -444,7 +444,7 @@ void Sim::Recibir(int i, const Envio& e) {
         Aplicar(i, c.m->Desenlazar(ahora_), "sees the peer close the link");
         return;
     }
-    const int rival = c.m->MiColor() == red::kBlancas ? red::kNegras : red::kBlancas;
+    const int rival = c.m->MiColor() == turno::Blancas ? turno::Negras : turno::Blancas;
     for (const char* respuesta : {"NuevoAceptado", "NuevoCancelado", "AbrirAceptado", "AbrirCancelado"})
         if (e.texto.rfind(respuesta, 0) == 0) c.rehusadaDesde = -1;
     const Decision d = c.m->Recibir(e.texto, ahora_);
@@ -454,8 +454,8 @@ void Sim::Recibir(int i, const Envio& e) {
     if ((c.carga == red::Carga::EsperarPartida && e.texto == "TVP Terminado") ||
         (c.carga == red::Carga::EsperarPosicion && e.texto.rfind("EPD ", 0) == 0)) {
         red::Inicio ini;
-        ini.tipo = red::TipoRed::Amistosa;
-        if (c.carga == red::Carga::EsperarPartida) ini.miColor = red::kNegras;
+        ini.tipo = tipo_partida::Tipo::Amistosa;
+        if (c.carga == red::Carga::EsperarPartida) ini.miColor = turno::Negras;
         c.carga = red::Carga::Ninguna;
         const Decision p = c.m->Empezar(ini, ahora_);
         if (!p.empezar) Empezo(i, ini);
@@ -467,9 +467,9 @@ void Sim::Vigilar(int i) {
     Copia& c = c_[i];
     const Modelo& m = *c.m;
     bool espera = m.Cerrada();
-    if (!espera && m.EnPartida() && m.Tipo() == red::TipoRed::Puntuable && m.Turno() != red::kNadie) {
+    if (!espera && m.EnPartida() && m.Tipo() == tipo_partida::Tipo::Puntuable && m.Turno() != turno::Nadie) {
         const red::Relojes r = m.RelojesEn(ahora_);
-        espera = (m.Turno() == red::kBlancas ? r.msBlancas : r.msNegras) <= 0;
+        espera = (m.Turno() == turno::Blancas ? r.msBlancas : r.msNegras) <= 0;
     }
     if (!espera) {
         c.esperaDesde = -1;
@@ -486,7 +486,7 @@ void Sim::Vigilar(int i) {
 bool Sim::Quieto() const {
     if (EnAcciones()) return false;
     for (const Copia& c : c_)
-        if (c.m->Cerrada() || (c.m->EnPartida() && c.m->Tipo() == red::TipoRed::Puntuable)) return false;
+        if (c.m->Cerrada() || (c.m->EnPartida() && c.m->Tipo() == tipo_partida::Tipo::Puntuable)) return false;
     return enlace_.sentidos[0].cola.empty() && enlace_.sentidos[1].cola.empty();
 }
 
@@ -557,7 +557,7 @@ void Sim::Procesar(const Suceso& s) {
 void Sim::Juzgar() {
     for (int i = 0; i < 2; ++i) {
         const Modelo& m = *c_[i].m;
-        if (m.Cerrada() || (m.EnPartida() && m.Tipo() == red::TipoRed::Puntuable))
+        if (m.Cerrada() || (m.EnPartida() && m.Tipo() == tipo_partida::Tipo::Puntuable))
             Hallazgo(F("%s still waits when everything has stopped %s", Nombre(i), Estado(i).c_str()));
     }
     const bool muerto = enlace_.muerte != kNunca;
@@ -571,12 +571,12 @@ void Sim::Juzgar() {
             if (j[i]->anotaciones.size() > 1)
                 Hallazgo(F("%s booked game %zu %zu times", Nombre(i), k + 1, j[i]->anotaciones.size()));
             const Anotacion a = j[i]->anotaciones.front();
-            const int otro = j[i]->color == red::kBlancas ? red::kNegras : red::kBlancas;
+            const int otro = j[i]->color == turno::Blancas ? turno::Negras : turno::Blancas;
             resultado[i] = a == Anotacion::Tablas ? 0 : a == Anotacion::Victoria ? j[i]->color : otro;
-            if (j[i]->tipo != red::TipoRed::Puntuable)
+            if (j[i]->tipo != tipo_partida::Tipo::Puntuable)
                 Hallazgo(F("%s booked a %s for friendly game %zu", Nombre(i), TextoAnotacion(a), k + 1));
         }
-        if (j[0] && j[1] && j[0]->tipo == red::TipoRed::Puntuable && j[0]->color == j[1]->color)
+        if (j[0] && j[1] && j[0]->tipo == tipo_partida::Tipo::Puntuable && j[0]->color == j[1]->color)
             Hallazgo(F("both copies play %s in game %zu", Lado(j[0]->color), k + 1));
         if (resultado[0] >= 0 && resultado[1] >= 0) {
             if (resultado[0] != resultado[1])

@@ -72,7 +72,7 @@ TEST(Campos, GameProposals) {
     for (const auto& c : tabla) {
         const auto p = tvp::LeerNuevoJuego(c.mensaje);
         const std::string leido =
-            p ? std::to_string(p->color) + p->tipo.toStdString() + std::to_string(p->minutos) : "-";
+            p ? std::to_string(p->color) + tipo_partida::Letra(p->tipo) + std::to_string(p->minutos) : "-";
         EXPECT_EQ(leido, c.leido) << c.mensaje;
         if (p) {
             EXPECT_EQ(tvp::TextoNuevoJuego(*p), c.mensaje);

@@ -42,13 +42,13 @@ void Recorrer(Par& p, Camino camino, int k) {
     switch (camino) {
         case Camino::NuevoSi:
         case Camino::NuevoNo:
-            p.Aplicar(k, p.c[k].m.ProponerNuevo({kNegras, TipoRed::Puntuable, 3}, p.t));
+            p.Aplicar(k, p.c[k].m.ProponerNuevo({turno::Negras, tipo_partida::Tipo::Puntuable, 3}, p.t));
             p.Correr(300);
             p.Responder(o, camino == Camino::NuevoSi);
             break;
         case Camino::NuevoRendido:
         case Camino::NuevoDejado:
-            p.Aplicar(k, p.c[k].m.ProponerNuevo({kNegras, TipoRed::Puntuable, 3}, p.t));
+            p.Aplicar(k, p.c[k].m.ProponerNuevo({turno::Negras, tipo_partida::Tipo::Puntuable, 3}, p.t));
             p.Correr(300);
             // The peer's box is open: it reads nothing until it answers.
             p.retenida = o;
@@ -72,9 +72,9 @@ void Recorrer(Par& p, Camino camino, int k) {
             Decision d;
             d.enviar = {"TVP Iniciar", "TVP T A", "TVP T B", "TVP M 5254", "TVP M 5755", "TVP Terminado"};
             p.Aplicar(k, d);
-            Tablero(p, k, {TipoRed::Amistosa, kBlancas, kBlancas, 0, 0});
+            Tablero(p, k, {tipo_partida::Tipo::Amistosa, turno::Blancas, turno::Blancas, 0, 0});
             p.Correr(1000);
-            Tablero(p, o, {TipoRed::Amistosa, kNegras, kBlancas, 0, 0});
+            Tablero(p, o, {tipo_partida::Tipo::Amistosa, turno::Negras, turno::Blancas, 0, 0});
             break;
         }
         case Camino::PosicionSi:
@@ -88,9 +88,9 @@ void Recorrer(Par& p, Camino camino, int k) {
             Decision d;
             d.enviar = {"EPD 1B rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"};
             p.Aplicar(k, d);
-            Tablero(p, k, {TipoRed::Amistosa, kBlancas, kBlancas, 0, 0});
+            Tablero(p, k, {tipo_partida::Tipo::Amistosa, turno::Blancas, turno::Blancas, 0, 0});
             p.Correr(1000);
-            Tablero(p, o, {TipoRed::Amistosa, kNegras, kBlancas, 0, 0});
+            Tablero(p, o, {tipo_partida::Tipo::Amistosa, turno::Negras, turno::Blancas, 0, 0});
             break;
         }
     }

@@ -42,7 +42,7 @@ public:
     }
     // A rated game of `minutos` (copy 0 White), begun as a proposal agreed.
     void Puntuable(long minutos = 1) {
-        Aplicar(0, c[0].m.ProponerNuevo({kBlancas, TipoRed::Puntuable, minutos}, t));
+        Aplicar(0, c[0].m.ProponerNuevo({turno::Blancas, tipo_partida::Tipo::Puntuable, minutos}, t));
         Correr(200);
         Responder(1, true);
         Correr(200);

@@ -56,10 +56,10 @@ TEST(PartidaRed, ALinkThatStallsOrDiesNeverGivesBothCopiesTheWin) {
         p.Concuerdan();
         // The move came late, not lost: Black plays on.
         if (!p.c[0].cerrarEnlace && !p.c[1].cerrarEnlace) {
-            EXPECT_EQ(p.c[1].m.Turno(), kNegras);
+            EXPECT_EQ(p.c[1].m.Turno(), turno::Negras);
             p.Mover(1);
             p.Correr(2000);
-            EXPECT_EQ(p.c[0].m.Turno(), kBlancas);
+            EXPECT_EQ(p.c[0].m.Turno(), turno::Blancas);
         }
         p.Correr(120000);
         p.Concuerdan();
@@ -98,7 +98,7 @@ TEST(PartidaRed, ARequestInTheLastSecondAndAFlagFallAgreeOnBothCopies) {
         if (caso.tablas)
             p.Aplicar(k, p.c[k].m.OfrecerTablas(p.t));
         else
-            p.Aplicar(k, p.c[k].m.ProponerNuevo({kNegras, TipoRed::Puntuable, 1}, p.t));
+            p.Aplicar(k, p.c[k].m.ProponerNuevo({turno::Negras, tipo_partida::Tipo::Puntuable, 1}, p.t));
         p.Correr(150);
         if (caso.retiene) p.retenida = 1 - k;
         p.Correr(caso.demora);
@@ -149,7 +149,7 @@ TEST(PartidaRed, APeersClaimsAreTakenOnlyWhenTheyFit) {
     for (const auto& caso : casos) {
         PartidaRed m;
         m.Enlazar(Rol::Juez, FormaPar::Antigua, 0);
-        m.Empezar({TipoRed::Puntuable, kBlancas, kBlancas, 60000, 60000}, 0);
+        m.Empezar({tipo_partida::Tipo::Puntuable, turno::Blancas, turno::Blancas, 60000, 60000}, 0);
         if (caso.mueve) {
             const Decision d = m.JugadaLocal("Movimiento 52540", caso.gastado);
             ASSERT_EQ(d.enviar.size(), 2u);
@@ -162,7 +162,7 @@ TEST(PartidaRed, APeersClaimsAreTakenOnlyWhenTheyFit) {
     // 180 minutes reported in a one-minute game, or more than the last reading.
     PartidaRed m;
     m.Enlazar(Rol::Juez, FormaPar::Antigua, 0);
-    m.Empezar({TipoRed::Puntuable, kBlancas, kBlancas, 60000, 60000}, 0);
+    m.Empezar({tipo_partida::Tipo::Puntuable, turno::Blancas, turno::Blancas, 60000, 60000}, 0);
     m.JugadaLocal("Movimiento 52540", 1000);
     m.Recibir("Movimiento 57550", 11000);
     m.Recibir("TIME 180:0", 11000);
@@ -179,7 +179,7 @@ TEST(PartidaRed, APeersClaimsAreTakenOnlyWhenTheyFit) {
 TEST(PartidaRed, AQuickMoveCostsTheTimeItTook) {
     PartidaRed m;
     m.Enlazar(Rol::Juez, FormaPar::Nueva, 0);
-    m.Empezar({TipoRed::Puntuable, kBlancas, kBlancas, 60000, 60000}, 0);
+    m.Empezar({tipo_partida::Tipo::Puntuable, turno::Blancas, turno::Blancas, 60000, 60000}, 0);
     std::int64_t t = 0;
     for (int i = 0; i < 10; ++i) {
         t += 300;
@@ -241,7 +241,7 @@ TEST(PartidaRed, TheOrdinaryEndsBookOneResultOnBothCopies) {
                 case Fin::Mate:
                     p.Mover(1);
                     p.Correr(100);
-                    for (int k : {1, 0}) p.Aplicar(k, p.c[k].m.FinTablero(kNegras, p.t));
+                    for (int k : {1, 0}) p.Aplicar(k, p.c[k].m.FinTablero(turno::Negras, p.t));
                     break;
             }
             p.Correr(3000);
@@ -258,7 +258,7 @@ TEST(PartidaRed, TheOrdinaryEndsBookOneResultOnBothCopies) {
 // asker: the peer's fall counted there is void, and the asker may think on.
 TEST(PartidaRed, ATakeBackVoidsThePeersFallCountedHere) {
     Par p(FormaPar::Nueva, 700);
-    p.Aplicar(0, p.c[0].m.ProponerNuevo({kBlancas, TipoRed::Puntuable, 2}, p.t));
+    p.Aplicar(0, p.c[0].m.ProponerNuevo({turno::Blancas, tipo_partida::Tipo::Puntuable, 2}, p.t));
     p.Correr(1000);
     p.Responder(1, true);
     p.Correr(1000);
@@ -313,21 +313,21 @@ TEST(PartidaRed, AnAnswerToAReplacedExchangeRequestActsOnNothing) {
 TEST(PartidaRed, AnAnswerToAVoidProposalActsOnNothing) {
     Par p;
     p.Puntuable();
-    p.Aplicar(1, p.c[1].m.ProponerNuevo({kBlancas, TipoRed::Amistosa, 0}, p.t));
+    p.Aplicar(1, p.c[1].m.ProponerNuevo({turno::Blancas, tipo_partida::Tipo::Amistosa, 0}, p.t));
     p.Correr(200);
     ASSERT_TRUE(p.c[0].pregunta);
     // The game ends before the question is answered: the proposal is void on both.
     p.Aplicar(0, p.c[0].m.Rendirse(p.t));
     p.Correr(300);
-    p.Aplicar(1, p.c[1].m.ProponerNuevo({kNegras, TipoRed::Amistosa, 0}, p.t));
+    p.Aplicar(1, p.c[1].m.ProponerNuevo({turno::Negras, tipo_partida::Tipo::Amistosa, 0}, p.t));
     p.Responder(0, true);
     p.Correr(300);
     ASSERT_TRUE(p.c[0].pregunta) << p.Texto();
     p.Responder(0, true);
     p.Correr(300);
     EXPECT_TRUE(p.c[0].m.EnPartida() && p.c[1].m.EnPartida()) << p.Texto();
-    EXPECT_EQ(p.c[1].m.MiColor(), kNegras) << p.Texto();
-    EXPECT_EQ(p.c[0].m.MiColor(), kBlancas) << p.Texto();
+    EXPECT_EQ(p.c[1].m.MiColor(), turno::Negras) << p.Texto();
+    EXPECT_EQ(p.c[0].m.MiColor(), turno::Blancas) << p.Texto();
 }
 
 // The judge asks for an exchange while its proposal is out; the second agrees to
@@ -336,12 +336,12 @@ TEST(PartidaRed, AnAnswerToAVoidProposalActsOnNothing) {
 TEST(PartidaRed, ARefusalThatCrossesTheEndOfItsGameStillAnswersTheRequest) {
     Par p;
     p.Puntuable();
-    p.Aplicar(0, p.c[0].m.ProponerNuevo({kNegras, TipoRed::Puntuable, 1}, p.t));
+    p.Aplicar(0, p.c[0].m.ProponerNuevo({turno::Negras, tipo_partida::Tipo::Puntuable, 1}, p.t));
     p.Correr(100);
     p.Aplicar(0, p.c[0].m.PedirCarga(true, p.t));
     p.Responder(1, true);
     p.Correr(1000);
-    EXPECT_EQ(p.c[0].m.MiColor(), kNegras) << p.Texto();
+    EXPECT_EQ(p.c[0].m.MiColor(), turno::Negras) << p.Texto();
     EXPECT_EQ(p.c[0].m.CargaPendiente(), 0) << p.Texto();
 }
 
@@ -352,7 +352,7 @@ TEST(PartidaRed, ARefusalThatCrossesTheEndOfItsGameStillAnswersTheRequest) {
 TEST(PartidaRed, AVerdictIsTakenWholeOrNotAtAll) {
     PartidaRed s;
     s.Enlazar(Rol::Segundo, FormaPar::Nueva, 0);
-    s.Empezar({TipoRed::Puntuable, kBlancas, kBlancas, 60000, 60000}, 0);
+    s.Empezar({tipo_partida::Tipo::Puntuable, turno::Blancas, turno::Blancas, 60000, 60000}, 0);
     s.Rendirse(100);
     for (const char* roto :
          {"Fin 1 N aban", "Fin 1 N t", "Fin 1 N", "Fin 1 N abandonox", "Fin 1 N abandono x", "Fin 1 Nx abandono",
@@ -375,7 +375,7 @@ TEST(PartidaRed, AVersionToldDuringAGameLeavesItsJudgeAlone) {
     for (bool antes : {true, false}) {
         PartidaRed m;
         m.Enlazar(Rol::Juez, FormaPar::Nueva, 0);
-        m.Empezar({TipoRed::Puntuable, kBlancas, kBlancas, 60000, 60000}, 0);
+        m.Empezar({tipo_partida::Tipo::Puntuable, turno::Blancas, turno::Blancas, 60000, 60000}, 0);
         if (antes) m.Recibir("VersionTV 1.55", 50);
         const Decision r = m.Recibir("Rendirse", 100);
         EXPECT_EQ(r.anotar, Anotacion::Nada) << antes;
@@ -383,7 +383,7 @@ TEST(PartidaRed, AVersionToldDuringAGameLeavesItsJudgeAlone) {
         if (!antes) m.Recibir("VersionTV 1.55", 150);
         EXPECT_EQ(m.Recibir("Fin 1 B abandono", 300).anotar, Anotacion::Victoria) << antes;
         // The next game is of the form told.
-        m.Empezar({TipoRed::Puntuable, kBlancas, kBlancas, 60000, 60000}, 400);
+        m.Empezar({tipo_partida::Tipo::Puntuable, turno::Blancas, turno::Blancas, 60000, 60000}, 400);
         EXPECT_EQ(m.Forma(), FormaPar::Antigua) << antes;
     }
 }
@@ -401,7 +401,7 @@ TEST(PartidaRed, AnOldPeersPongBooksItsFallOnlyAsTheAnswerToTheProbe) {
     for (const auto& caso : casos) {
         PartidaRed m;
         m.Enlazar(Rol::Juez, FormaPar::Antigua, 0);
-        m.Empezar({TipoRed::Puntuable, kBlancas, kBlancas, 60000, 60000}, 0);
+        m.Empezar({tipo_partida::Tipo::Puntuable, turno::Blancas, turno::Blancas, 60000, 60000}, 0);
         m.JugadaLocal("Movimiento 52540", 1000);
         if (caso.pingAntes) m.PingSalio();
         // Black's flag falls at 62 s as counted here; the probe goes 3 s later.
@@ -427,7 +427,7 @@ TEST(PartidaRed, AStreamTakenBeforeTheVerdictEndsTheSecondsWait) {
         const bool partida = std::string(pide) == "AbrirPartida";
         PartidaRed s;
         s.Enlazar(Rol::Segundo, FormaPar::Nueva, 0);
-        s.Empezar({TipoRed::Puntuable, kNegras, kBlancas, 60000, 60000}, 0);
+        s.Empezar({tipo_partida::Tipo::Puntuable, turno::Negras, turno::Blancas, 60000, 60000}, 0);
         const Decision q = s.Recibir(pide, 100);
         ASSERT_TRUE(q.pregunta);
         s.Responder(q.pregunta->id, true, 200);
@@ -436,7 +436,7 @@ TEST(PartidaRed, AStreamTakenBeforeTheVerdictEndsTheSecondsWait) {
         for (const char* linea : {"TVP Iniciar", "TVP T A", "TVP T B", "TVP Terminado"}) s.Recibir(linea, 400);
         EXPECT_EQ(s.Cerrada(), !partida);
         if (partida) {
-            s.Empezar({TipoRed::Amistosa, kBlancas, kBlancas, 0, 0}, 500);
+            s.Empezar({tipo_partida::Tipo::Amistosa, turno::Blancas, turno::Blancas, 0, 0}, 500);
             EXPECT_TRUE(s.EnPartida());
         }
         const Decision v = s.Recibir(partida ? "Fin 1 X carga" : "Fin 1 X nuevo", 600);
