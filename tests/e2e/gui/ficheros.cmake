@@ -4,4 +4,4 @@ target_link_libraries(tavorin_ficheros_e2e_test PRIVATE testsupport tavorin_gui 
 target_compile_definitions(tavorin_ficheros_e2e_test PRIVATE TAVORIN_CARPETA="${TAVORIN_PROGRAM_DIR}"
                            TAVORIN_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
 add_dependencies(tavorin_ficheros_e2e_test program_folder)
-gtest_discover_tests(tavorin_ficheros_e2e_test TEST_PREFIX "ficheros." DISCOVERY_MODE PRE_TEST)
+gtest_discover_tests(tavorin_ficheros_e2e_test DISCOVERY_TIMEOUT 120 TEST_PREFIX "ficheros." DISCOVERY_MODE PRE_TEST)

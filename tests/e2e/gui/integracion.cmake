@@ -6,5 +6,5 @@ target_link_libraries(tavorin_integracion_e2e_test PRIVATE testsupport tavorin_g
 target_compile_definitions(tavorin_integracion_e2e_test PRIVATE TAVORIN_CARPETA="${TAVORIN_PROGRAM_DIR}"
                            TAVORIN_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
 add_dependencies(tavorin_integracion_e2e_test program_folder)
-gtest_discover_tests(tavorin_integracion_e2e_test DISCOVERY_MODE PRE_TEST
+gtest_discover_tests(tavorin_integracion_e2e_test DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST
                      PROPERTIES RESOURCE_LOCK puertos_tavorin TIMEOUT 300)

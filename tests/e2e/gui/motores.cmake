@@ -6,9 +6,9 @@ add_executable(tavorin_motores_e2e_test ${CMAKE_CURRENT_SOURCE_DIR}/motores_e2e_
 target_link_libraries(tavorin_motores_e2e_test PRIVATE partida_motor tavorin_rules_testsupport)
 target_compile_definitions(tavorin_motores_e2e_test PRIVATE ORVIK="$<TARGET_FILE:orvik>")
 add_dependencies(tavorin_motores_e2e_test orvik)
-gtest_discover_tests(tavorin_motores_e2e_test DISCOVERY_MODE PRE_TEST TEST_FILTER "-*Partidas*:*TimeControl*"
+gtest_discover_tests(tavorin_motores_e2e_test DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST TEST_FILTER "-*Partidas*:*TimeControl*"
                      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
-gtest_discover_tests(tavorin_motores_e2e_test DISCOVERY_MODE PRE_TEST TEST_FILTER "*Partidas*:*TimeControl*"
+gtest_discover_tests(tavorin_motores_e2e_test DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST TEST_FILTER "*Partidas*:*TimeControl*"
                      TEST_SUFFIX ".slow"
                      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS slow TIMEOUT 900)
 
@@ -19,6 +19,6 @@ target_link_libraries(tavorin_motores_programa_e2e_test PRIVATE testsupport tavo
 target_compile_definitions(tavorin_motores_programa_e2e_test PRIVATE TAVORIN_CARPETA="${TAVORIN_PROGRAM_DIR}"
                            MOTOR_PRUEBA="$<TARGET_FILE:motor_prueba>")
 add_dependencies(tavorin_motores_programa_e2e_test program_folder motor_prueba)
-gtest_discover_tests(tavorin_motores_programa_e2e_test TEST_PREFIX "motores." DISCOVERY_MODE PRE_TEST
+gtest_discover_tests(tavorin_motores_programa_e2e_test DISCOVERY_TIMEOUT 120 TEST_PREFIX "motores." DISCOVERY_MODE PRE_TEST
                      PROPERTIES TIMEOUT 300)
 

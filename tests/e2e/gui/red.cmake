@@ -7,7 +7,7 @@ foreach(prueba red_e2e_test red_lento_e2e_test)
   target_compile_definitions(tavorin_${prueba} PRIVATE TAVORIN_CARPETA="${TAVORIN_PROGRAM_DIR}")
   add_dependencies(tavorin_${prueba} program_folder)
 endforeach()
-gtest_discover_tests(tavorin_red_e2e_test DISCOVERY_MODE PRE_TEST
+gtest_discover_tests(tavorin_red_e2e_test DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST
                      PROPERTIES RESOURCE_LOCK puertos_tavorin TIMEOUT 300)
-gtest_discover_tests(tavorin_red_lento_e2e_test DISCOVERY_MODE PRE_TEST TEST_SUFFIX ".slow"
+gtest_discover_tests(tavorin_red_lento_e2e_test DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST TEST_SUFFIX ".slow"
                      PROPERTIES RESOURCE_LOCK puertos_tavorin TIMEOUT 300 LABELS slow)

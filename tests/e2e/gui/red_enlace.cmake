@@ -6,6 +6,6 @@ add_executable(tavorin_red_enlace_e2e_test ${CMAKE_CURRENT_LIST_DIR}/red_enlace_
 target_link_libraries(tavorin_red_enlace_e2e_test PRIVATE testsupport tavorin_gui GTest::gtest_main)
 target_compile_definitions(tavorin_red_enlace_e2e_test PRIVATE TAVORIN_CARPETA="${TAVORIN_PROGRAM_DIR}")
 add_dependencies(tavorin_red_enlace_e2e_test program_folder)
-gtest_discover_tests(tavorin_red_enlace_e2e_test DISCOVERY_MODE PRE_TEST
+gtest_discover_tests(tavorin_red_enlace_e2e_test DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST
                      PROPERTIES RESOURCE_LOCK puertos_tavorin TIMEOUT 300 LABELS enlace
                                 DISABLED ${TAVORIN_ENLACE_PENDIENTE})
