@@ -615,7 +615,17 @@ void Pareja::Cuentas(const char* cuando) {
     // Each route to a disagreement is a finding of its own: what was booked, and when.
     if (!Bien(x, y, por))
         Hallar("ranking files disagree " + std::string(cuando) + ": " + por,
-               Texto(antesA_) + " to " + Texto(x) + " against " + Texto(antesB_) + " to " + Texto(y));
+               Texto(antesA_) + " to " + Texto(x) + " against " + Texto(antesB_) + " to " + Texto(y) +
+                   (perdido_ ? "; colours when the link went: " + Colores() : std::string()));
+}
+
+// Each copy's colour when the link went, and its two clocks now.
+std::string Pareja::Colores() {
+    auto una = [](const Copia& c, const std::string& color, const std::map<std::string, std::string>& e) {
+        return c.Nick() + " " + (color.empty() ? "-" : color) + " (" + Valor(e, "Blancas") + " " + Valor(e, "Negras") +
+               ")";
+    };
+    return una(a_, colorA_, ea_) + ", " + una(b_, colorB_, eb_);
 }
 
 namespace {

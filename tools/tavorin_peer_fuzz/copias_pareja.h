@@ -186,6 +186,7 @@ private:
     int sincronias_ = 0;
     bool siempreSi_ = false;  // a scripted check answers every question Yes
     bool perdido_ = false;
+    std::string Colores();
     std::string colorA_, colorB_;  // each copy's colour when the link went for good
     std::array<std::int32_t, 5> antesA_{}, antesB_{};
 };
