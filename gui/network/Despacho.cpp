@@ -570,9 +570,11 @@ void Cargar(red::Carga c) {
 namespace red {
 
 void MostrarRelojes() {
-    auto& m = Partida();
-    if (m.Tipo() != tipo_partida::Tipo::Puntuable) return;
-    const Relojes c = m.RelojesEn(Ahora());
+    if (Partida().Tipo() == tipo_partida::Tipo::Puntuable) DibujarRelojes();
+}
+
+void DibujarRelojes() {
+    const Relojes c = Partida().RelojesEn(Ahora());
     PonerReloj(c.msBlancas, MinutosBlancas, SegundosBlancas);
     PonerReloj(c.msNegras, MinutosNegras, SegundosNegras);
     auto& reloj = ::Reloj();
@@ -629,6 +631,9 @@ void Ejecutar(const Decision& d) {
     const long enlace = Red().enlace;
     for (const std::string& s : d.enviar) EncolarTal(QString::fromStdString(s));
     if (d.terminada) {
+        // The clocks stop where the rules stopped them: a fallen flag shows 00:00 even
+        // when the clock source went past the fall between two ticks.
+        if (g.TipoPartida == tipo_partida::Tipo::Puntuable) DibujarRelojes();
         ::Reloj().Parar();
         OcultarMarcos();
         SinPartida();

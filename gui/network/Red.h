@@ -99,6 +99,8 @@ void Ejecutar(const Decision& d);
 void Sincronizar();
 // Both clocks as the rules count them, on the clock window.
 void MostrarRelojes();
+// The same for a game the rules have just closed.
+void DibujarRelojes();
 // The rules' waits, looked at every few tenths of a second on the clock source.
 void Plazos();
 // Queues a message as it is, past the rules (they built it).

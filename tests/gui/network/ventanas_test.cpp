@@ -107,11 +107,11 @@ TEST_F(Ventanas, AFlagFallEndsTheGameOnThisSide) {
         long ganadas, perdidas;
         bool sonido;
         const char* cola;
+        bool salto;  // the clock source jumps past the fall (a copy stopped, a machine asleep)
     } tabla[] = {
-        {2, true, "30", 1, 0, true, "Bandera B"},
-        {1, true, "29", 0, 1, false, "Bandera B"},
-        {1, false, "30", 1, 0, true, "Bandera N"},
-        {2, false, "29", 0, 1, false, "Bandera N"},
+        {2, true, "30", 1, 0, true, "Bandera B", false},  {1, true, "29", 0, 1, false, "Bandera B", false},
+        {1, false, "30", 1, 0, true, "Bandera N", false}, {2, false, "29", 0, 1, false, "Bandera N", false},
+        {2, true, "30", 1, 0, true, "Bandera B", true},   {1, true, "29", 0, 1, false, "Bandera B", true},
     };
     QStringList sonidos;
     sonido::Reproductor = [&sonidos](const QString& ruta) { sonidos << QFileInfo(ruta).fileName(); };
@@ -124,8 +124,12 @@ TEST_F(Ventanas, AFlagFallEndsTheGameOnThisSide) {
         if (!c.cae_blancas && c.lado == 2) Llega("Movimiento 52540");
         Cola();
         sonidos.clear();
-        reloj += 60999;
-        red::Plazos();
+        if (c.salto) {
+            reloj += 1000;
+            red::Plazos();
+        }
+        reloj += c.salto ? 59999 : 60999;
+        if (!c.salto) red::Plazos();
         EXPECT_EQ(Cajas(), "") << c.lado << c.cae_blancas;
         reloj += 1;
         red::Plazos();
@@ -144,6 +148,8 @@ TEST_F(Ventanas, AFlagFallEndsTheGameOnThisSide) {
         EXPECT_EQ(Ranking().RegPuntuacion[1], c.ganadas);
         EXPECT_EQ(Ranking().RegPuntuacion[2], c.perdidas);
         EXPECT_EQ(sonidos.contains("Tiempo.wav"), c.sonido);
+        // The fallen clock stops on 00:00, though no tick drew its last seconds.
+        EXPECT_EQ(r.Tiempo(c.cae_blancas), "00:00") << c.lado << c.cae_blancas;
         EXPECT_TRUE(Reglas().TipoPartida == tipo_partida::Tipo::Ninguna);
         EXPECT_FALSE(r.Timer1->isActive() || r.Timer2->isActive());
     }
