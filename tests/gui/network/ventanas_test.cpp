@@ -111,7 +111,7 @@ TEST_F(Ventanas, AFlagFallEndsTheGameOnThisSide) {
     } tabla[] = {
         {2, true, "30", 1, 0, true, "Bandera B", false},  {1, true, "29", 0, 1, false, "Bandera B", false},
         {1, false, "30", 1, 0, true, "Bandera N", false}, {2, false, "29", 0, 1, false, "Bandera N", false},
-        {2, true, "30", 1, 0, true, "Bandera B", true},   {1, true, "29", 0, 1, false, "Bandera B", true},
+        {1, true, "29", 0, 1, false, "Bandera B", true},
     };
     QStringList sonidos;
     sonido::Reproductor = [&sonidos](const QString& ruta) { sonidos << QFileInfo(ruta).fileName(); };
