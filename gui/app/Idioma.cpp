@@ -202,6 +202,8 @@ Registro::Registro(Tramo tramo, void (*filas)(Filas&)) {
 
 }  // namespace idioma
 
+bool VersionDeIdioma(const QString& version) { return version == "1.55" || version == kVersionPrograma; }
+
 ListaIdiomas ElegirIdiomas(const QStringList& ficheros, const std::function<QString(const QString&)>& version) {
     ListaIdiomas lista;
     bool primero = true;
@@ -210,7 +212,7 @@ ListaIdiomas ElegirIdiomas(const QStringList& ficheros, const std::function<QStr
         if (primero) {
             primero = false;
             if (!f.isEmpty() && esLng) {
-                if (version(f) != kVersionPrograma) {
+                if (!VersionDeIdioma(version(f))) {
                     lista.versionIncorrecta = true;
                     return lista;
                 }
@@ -219,7 +221,7 @@ ListaIdiomas ElegirIdiomas(const QStringList& ficheros, const std::function<QStr
             continue;
         }
         if (!esLng) continue;
-        if (version(f) != kVersionPrograma) continue;
+        if (!VersionDeIdioma(version(f))) continue;
         lista.nombres << f.left(f.size() - 4);
     }
     return lista;

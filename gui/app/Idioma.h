@@ -16,8 +16,8 @@ class QAction;
 class QWidget;
 
 // Fills the options dialog's language list with the usable language files. When the
-// first file (in name order) is of another version the user is told, the list is left
-// as it was and `otraVersion` runs (it ends the program).
+// first file (in name order) is of a version no release had, the user is told, the
+// list is left as it was and `otraVersion` runs (it ends the program).
 void ListarIdiomas(const std::function<void()>& otraVersion);
 // Loads and applies the language named by the language list's text.
 void CargarIdioma();
@@ -158,3 +158,8 @@ public:
 }  // namespace idioma
 
 constexpr const char* kVersionPrograma = "1.56";
+
+// Whether a language file of that version is read: every release of this program made
+// language files (1.55 and this one); the texts an older file lacks come from the file
+// the program comes with. The program's version stands apart: the network speaks it.
+bool VersionDeIdioma(const QString& version);

@@ -1335,7 +1335,7 @@ void FilasVersion(idioma::Filas& f) {
     f.Especial(
         "Version", "Version",
         [](const QString& version) {
-            if (version == kVersionPrograma) return;
+            if (VersionDeIdioma(version)) return;
             MostrarMensaje("Tavorin", "Versión del idioma incorrecto.", MB_ICONINFORMATION);
             ::Mdi().SituarVentanas();
             Terminar(1);

@@ -644,8 +644,9 @@ std::string Legible(const std::string& bytes) {
     return t;
 }
 
-// The language files of the folder made before the newest texts: cut after a message
-// text from 100 on, and now and then a few keys of other sections gone.
+// The language files of the folder made for the last release, before the newest texts:
+// its version, cut after a message text from 100 on, and now and then a few keys of
+// other sections gone.
 void IdiomasAnteriores(const std::string& carpeta, Azar& azar) {
     for (const char* nombre : {"English.lng", "Espa\xc3\xb1ol.lng"}) {
         const std::string ruta = carpeta + "/" + nombre;
@@ -657,6 +658,7 @@ void IdiomasAnteriores(const std::string& carpeta, Azar& azar) {
         const size_t desde = t.find(clave);
         const size_t hasta = t.find("\n[", desde);
         if (desde != std::string::npos && hasta != std::string::npos) t.erase(desde + 1, hasta - desde);
+        if (const size_t v = t.find("\nVersion="); v != std::string::npos) t.replace(v + 9, 4, "1.55");
         for (int i = 0, n = int(azar() % 4); i < n; ++i) {
             const size_t a = t.find('\n', size_t(azar() % t.size()));
             const size_t b = a == std::string::npos ? a : t.find('\n', a + 1);

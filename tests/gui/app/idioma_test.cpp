@@ -235,42 +235,47 @@ TEST(IdiomaDefectuoso, AFaultySpanishFileDoesNotStartAnotherRound) {
     EXPECT_FALSE(Mdi().mnuSalir->text().isEmpty());
 }
 
-// Language files made before the newest texts (both shipped files and a user's own
-// one stop at text 109): the texts they lack come from the files the program comes
-// with, in the same language where it has one, without a word and without a change of
-// language.
+// The language files of release 1.55, as they were shipped, and a user's own translation
+// made for it: each is read whether chosen or lying beside the shipped files, the texts
+// they lack coming from the files the program comes with (in the same language where
+// it has one), without a word and without a change of language.
 struct Anterior {
-    const char* nombre;  // of the case
-    const char* idioma;
+    const char* nombre;   // of the case
+    const char* fichero;  // the file of 1.55 put in the folder
+    const char* como;     // under this language name
+    const char* elegido;  // the language chosen in Default.ini
     const char* deSerie;  // the shipped file the lacking texts come from
 };
 class IdiomaAnterior : public ::testing::TestWithParam<Anterior> {};
 
-TEST_P(IdiomaAnterior, AFileMadeBeforeTheNewestTextsTakesThemFromTheShippedFile) {
+QByteArray De155(const char* fichero) {
+    QFile f(QStringLiteral(TAVORIN_TEST_DATA "/idiomas_1.55/") + QString::fromUtf8(fichero) + ".lng");
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST_P(IdiomaAnterior, AFileOfTheLastReleaseIsReadAndLacksNoText) {
+    const Anterior& c = GetParam();
     Entorno e;
-    for (const char* nombre : {"English.lng", "Español.lng"}) {
-        QByteArray datos = e.Contenido(QString::fromUtf8(nombre));
-        const qsizetype desde = datos.indexOf("\n110="), hasta = datos.indexOf("\n[", desde);
-        ASSERT_GT(desde, 0);
-        ASSERT_GT(hasta, desde);
-        datos.remove(desde + 1, hasta - desde);
-        e.Escribir(QString::fromUtf8(nombre), datos);
-    }
-    e.Escribir("Gallego.lng", e.Contenido("English.lng"));
-    e.Poner("Configuracion", "Idioma", QString::fromUtf8(GetParam().idioma));
-    e.Arrancar();
+    const QByteArray datos = De155(c.fichero);
+    ASSERT_TRUE(datos.contains("Version=1.55"));
+    e.Escribir(QString::fromUtf8(c.como) + ".lng", datos);
+    e.Poner("Configuracion", "Idioma", QString::fromUtf8(c.elegido));
+    EXPECT_EQ(Estado([&] { e.Arrancar(); }), -1);
     EXPECT_TRUE(e.mensajes.empty()) << e.mensajes.front().texto.toStdString();
-    EXPECT_EQ(Opciones().IdiomaElegido(), QString::fromUtf8(GetParam().idioma));
+    EXPECT_EQ(Opciones().IdiomaElegido(), QString::fromUtf8(c.elegido));
+    EXPECT_GE(Opciones().Combo1->findText(QString::fromUtf8(c.como)), 0);
     for (int n = 110; n <= texto::UltimoTexto; ++n) {
-        EXPECT_EQ(TextosIdioma[n], DeSerie(GetParam().deSerie, "Mensajes", QString::number(n))) << n;
+        EXPECT_EQ(TextosIdioma[n], DeSerie(c.deSerie, "Mensajes", QString::number(n))) << n;
         EXPECT_FALSE(TextosIdioma[n].isEmpty()) << n;
     }
     EXPECT_EQ(TextosIdioma[texto::PropuestaPuntuadaUno].count(u'$'), 2);
 }
 INSTANTIATE_TEST_SUITE_P(IdiomaDefectuoso, IdiomaAnterior,
-                         ::testing::Values(Anterior{"English", "English", "English"},
-                                           Anterior{"Spanish", "Español", "Español"},
-                                           Anterior{"OwnTranslation", "Gallego", "Español"}),
+                         ::testing::Values(Anterior{"English", "English", "English", "English", "English"},
+                                           Anterior{"Spanish", "Español", "Español", "Español", "Español"},
+                                           Anterior{"OwnTranslation", "Español", "Catala", "Catala", "Español"},
+                                           Anterior{"OwnTranslationListedFirst", "English", "Catala", "Español",
+                                                    "Español"}),
                          [](const auto& caso) { return std::string(caso.param.nombre); });
 
 TEST(IdiomaDefectuoso, AnEmptyAuthorIsNoFault) {
@@ -287,7 +292,7 @@ TEST(IdiomaDefectuoso, AnEmptyAuthorIsNoFault) {
 
 TEST(IdiomaDefectuoso, AFirstFileOfAnotherVersionEndsTheProgram) {
     Entorno e;
-    QByteArray viejo = e.Contenido("English.lng").replace("Version=1.56", "Version=1.50");
+    QByteArray viejo = e.Contenido("English.lng").replace("Version=1.56", "Version=0.99");
     e.Escribir("Aaa.lng", viejo);
     EXPECT_EQ(Estado([&] { e.Arrancar(); }), 0);
     ASSERT_FALSE(e.mensajes.empty());
@@ -296,7 +301,7 @@ TEST(IdiomaDefectuoso, AFirstFileOfAnotherVersionEndsTheProgram) {
 
 TEST(IdiomaDefectuoso, ALaterFileOfAnotherVersionIsLeftOutSilently) {
     Entorno e;
-    QByteArray viejo = e.Contenido("English.lng").replace("Version=1.56", "Version=1.50");
+    QByteArray viejo = e.Contenido("English.lng").replace("Version=1.56", "Version=0.99");
     e.Escribir("Zulu.lng", viejo);
     e.Escribir("Mayus.LNG", e.Contenido("English.lng"));
     e.Arrancar();

@@ -43,12 +43,14 @@ TEST(TextosDolar, AValueGoesAtTheFirstOrLastDollarAndATextWithoutOneIsKept) {
 }
 
 TEST(ListarIdiomas, TheFirstFileDecidesAndLaterWrongVersionsAreLeftOut) {
-    auto l = Elegir({"English.lng", "Español.lng", "Viejo.lng"},
-                    {{"English.lng", "1.56"}, {"Español.lng", "1.56"}, {"Viejo.lng", "1.50"}});
+    // Files of every release that made language files (1.55 and this one) are offered;
+    // one of a version the program never had is not.
+    auto l = Elegir({"Catala.lng", "English.lng", "Español.lng", "Viejo.lng"},
+                    {{"Catala.lng", "1.55"}, {"English.lng", "1.56"}, {"Español.lng", "1.55"}, {"Viejo.lng", "0.99"}});
     EXPECT_FALSE(l.versionIncorrecta);
-    EXPECT_EQ(l.nombres, (QStringList{"English", QString::fromUtf8("Español")}));
+    EXPECT_EQ(l.nombres, (QStringList{"Catala", "English", QString::fromUtf8("Español")}));
 
-    l = Elegir({"Aaa.lng", "English.lng"}, {{"Aaa.lng", "1.50"}, {"English.lng", "1.56"}});
+    l = Elegir({"Aaa.lng", "English.lng"}, {{"Aaa.lng", "0.99"}, {"English.lng", "1.56"}});
     EXPECT_TRUE(l.versionIncorrecta);
 }
 
