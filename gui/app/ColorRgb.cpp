@@ -193,7 +193,7 @@ void ColorRgb::Command2_Click() {
 }
 
 bool ColorRgb::eventFilter(QObject* objeto, QEvent* evento) {
-    if (evento->type() == QEvent::KeyPress) {
+    if (evento->type() == QEvent::KeyPress && !controles::TeclaDeFoco(evento)) {
         for (int i = 0; i < 3; ++i) {
             if (objeto != Txt_RGB[i]) continue;
             auto* e = static_cast<QKeyEvent*>(evento);

@@ -259,7 +259,7 @@ bool Opciones::Text1_KeyPress(int tecla) {
 }
 
 bool Opciones::eventFilter(QObject* objeto, QEvent* evento) {
-    if (objeto == Text1 && evento->type() == QEvent::KeyPress) {
+    if (objeto == Text1 && evento->type() == QEvent::KeyPress && !controles::TeclaDeFoco(evento)) {
         auto* e = static_cast<QKeyEvent*>(evento);
         int tecla = 0;
         if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)

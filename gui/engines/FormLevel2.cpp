@@ -248,7 +248,7 @@ bool FormLevel2::eventFilter(QObject* objeto, QEvent* evento) {
     const QString texto = tecla->text();
     // Keys without a character (arrows, Delete), the focus keys, Enter (the dialog's
     // OK) and select-all are no key presses of the boxes.
-    if (texto.isEmpty() || tecla->key() == Qt::Key_Tab || tecla->key() == Qt::Key_Backtab) return false;
+    if (texto.isEmpty() || controles::TeclaDeFoco(evento)) return false;
     if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) return false;
     if (objeto != Combo1 && tecla->matches(QKeySequence::SelectAll)) return false;
     const QChar c = texto[0];

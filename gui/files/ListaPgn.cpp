@@ -226,8 +226,9 @@ void ListaPgn::Bloquear(bool bloqueado) {
 }
 
 bool ListaPgn::eventFilter(QObject* objeto, QEvent* evento) {
-    // The result box takes no typed key.
-    if ((objeto == Combo1 || objeto == Combo1->lineEdit()) && evento->type() == QEvent::KeyPress) return true;
+    // The result box takes no typed key; Tab and Shift+Tab leave it.
+    if ((objeto == Combo1 || objeto == Combo1->lineEdit()) && evento->type() == QEvent::KeyPress)
+        return !controles::TeclaDeFoco(evento);
     return Forma::eventFilter(objeto, evento);
 }
 

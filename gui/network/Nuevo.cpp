@@ -205,7 +205,9 @@ void Nuevo::EnviarNuevoJuego() {
 }
 
 bool Nuevo::eventFilter(QObject* objeto, QEvent* evento) {
-    if (objeto == Text1 && controles::TeclaTragada(evento, [this](int& tecla) { Text1_KeyPress(tecla); })) return true;
+    if (objeto == Text1 && !controles::TeclaDeFoco(evento) &&
+        controles::TeclaTragada(evento, [this](int& tecla) { Text1_KeyPress(tecla); }))
+        return true;
     return Forma::eventFilter(objeto, evento);
 }
 

@@ -20,6 +20,12 @@ std::optional<int> CodigoTecla(const QKeyEvent& e) {
     return std::nullopt;
 }
 
+bool TeclaDeFoco(const QEvent* evento) {
+    if (evento->type() != QEvent::KeyPress) return false;
+    const int tecla = static_cast<const QKeyEvent*>(evento)->key();
+    return tecla == Qt::Key_Tab || tecla == Qt::Key_Backtab;
+}
+
 bool TeclaTragada(QEvent* evento, const std::function<void(int&)>& manejador) {
     if (evento->type() != QEvent::KeyPress) return false;
     auto codigo = CodigoTecla(*static_cast<QKeyEvent*>(evento));

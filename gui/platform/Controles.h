@@ -46,6 +46,9 @@ QString TextoEntero(const QListWidgetItem* entrada);
 // Backspace, 9 Tab, else the typed character); nothing for keys that type nothing
 // (arrows, Delete, Home), which the control handles itself.
 std::optional<int> CodigoTecla(const QKeyEvent& evento);
+// Tab and Shift+Tab (Backtab): the keys that move the focus through a window's controls.
+// A box's key filter lets them pass: Tab's text is "\t", no character for the box.
+bool TeclaDeFoco(const QEvent* evento);
 // Gives a key press to a control's key handler, which may set the code to 0 to
 // swallow the key. True when it was swallowed (the event filter then stops it).
 bool TeclaTragada(QEvent* evento, const std::function<void(int&)>& manejador);

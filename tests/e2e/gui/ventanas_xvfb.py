@@ -29,7 +29,8 @@ Checks:
              save form with the engine panel (square size 40), the save form and the
              set-up palette at size 56 with every side window, the EPD list inside a
              1280x1024 and a 1024x768 screen; Esc closes Options and Level, Enter
-             accepts Level, and each opens with its first field in focus
+             accepts Level, Tab reaches OK in Options and Colours, and each opens
+             with its first field in focus
   preparar   set-up, cancel, options, OK, the main window clicked: the board is not
              set up any more; Open and Save show their dialogs, New game the engine
              panel, and the board stands from White's side with White's king on e1
@@ -677,16 +678,35 @@ def lista_epd(t, nombre):
 
 
 def teclas(t):
-    """Options and Level from the keyboard, as xdotool types at the focused window."""
+    """Options, Colours and Level from the keyboard, as xdotool types at the focused window."""
     def foco(esperado):
         esperar(lambda: estado(t)["Foco"] == esperado, ESPERA, f"the focus is on {estado(t)['Foco']!r}, not {esperado}")
 
     def cerrada(ventana, tecla):
         t.pantalla.xdotool("key", tecla)
         esperar(lambda: ventana not in estado(t)["Ventanas"].split(","), ESPERA, f"{tecla} left {ventana} open")
+
+    def tabular_hasta(boton):
+        """Tab until `boton` has the focus: each press moves it on."""
+        for _ in range(20):
+            antes = estado(t)["Foco"]
+            if antes == boton:
+                return
+            t.pantalla.xdotool("key", "Tab")
+            esperar(lambda: estado(t)["Foco"] != antes, ESPERA, f"Tab left the focus on {antes}")
+        raise Fallo(f"twenty Tabs did not reach {boton}")
     pulsar_icono(t, "opciones.png")
     foco("Opciones.Combo1")
     cerrada("Opciones", "Escape")
+    # Tab goes past the number boxes to OK, which Enter presses.
+    pulsar_icono(t, "opciones.png")
+    foco("Opciones.Combo1")
+    tabular_hasta("Opciones.Command1")
+    cerrada("Opciones", "Return")
+    t.orden("menu mnuRgb")
+    foco("ColorRgb.Txt_RGB_0")
+    tabular_hasta("ColorRgb.Command1")
+    cerrada("ColorRgb", "Return")
     t.orden("menu mnuNuevaPartida")
     for tecla in ("Escape", "Return"):
         pulsar_icono(t, "motor-nivel.png")
