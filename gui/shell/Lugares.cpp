@@ -154,8 +154,11 @@ QRect Colocar(const QRect& ventana, const QPoint& referencia, const QRect& table
         const int lejos = JuntoAlTablero(r, tablero) ? 0 : junto ? 1 : 2;
         const qint64 dx = r.x() - referencia.x(), dy = r.y() - referencia.y();
         const bool inalcanzable = campo.desplaza && (r.x() < origen.x() || r.y() < origen.y());
-        return std::tuple(inalcanzable, Superficie(r.intersected(tablero)), tapadas,
-                          Superficie(r) - Superficie(r.intersected(vista)), lejos, dx * dx + dy * dy);
+        // What the view does not show of the window: the screen does not scroll to a
+        // window of its own, which stands whole on it before anything else.
+        const qint64 oculto = Superficie(r) - Superficie(r.intersected(vista));
+        return std::tuple(inalcanzable, campo.desplaza ? 0 : oculto, Superficie(r.intersected(tablero)), tapadas,
+                          oculto, lejos, dx * dx + dy * dy);
     };
     const QRect* mejor = &lugares.front();
     for (const QRect& r : lugares)

@@ -111,7 +111,7 @@ struct Disposicion {
 
 // The side windows laid out as Disponer above lays them out, with a window of its own
 // kept whole on the screen's free rectangle, where it never scrolls, instead of in the
-// area. When the window `abierta` (an index, or -1), one that has just opened in the
+// area: whole on the screen before off the board, where the screen has no room for both. When the window `abierta` (an index, or -1), one that has just opened in the
 // area, would be left past the area's edge, the layout is made for the most the area
 // can show, and the main window grows as far as that layout takes, where it shows
 // that window whole; else the layout stays as Disponer makes it.

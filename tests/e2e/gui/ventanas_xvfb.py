@@ -28,7 +28,8 @@ Checks:
   abiertas   the windows that open beside the board show whole, off the board: the PGN
              save form with the engine panel (square size 40), the save form and the
              set-up palette at size 56 with every side window, the EPD list inside a
-             1280x1024 and a 1024x768 screen; Esc closes Options and Level, Enter
+             1280x1024 and a 1024x768 screen, and at size 56 with every side window
+             inside a 1366x768 and a 1024x768 one; Esc closes Options and Level, Enter
              accepts Level, Tab reaches OK in Options and Colours, and each opens
              with its first field in focus
   preparar   set-up, cancel, options, OK, the main window clicked: the board is not
@@ -640,9 +641,18 @@ def dentro(a, b):
     return b[0] <= a[0] and b[1] <= a[1] and a[0] + a[2] <= b[0] + b[2] and a[1] + a[3] <= b[1] + b[3]
 
 
+def sitio(pantalla, tablero, w, h):
+    """Whether the screen has room for a w x h window off the board."""
+    px, py, pw, ph = pantalla
+    tx, ty, tw, th = tablero
+    return (pw >= w and (ty - py >= h or py + ph - (ty + th) >= h)) or \
+        (ph >= h and (tx - px >= w or px + pw - (tx + tw) >= w))
+
+
 def entera(t, ventana, nombre):
     """Once the screen has settled, `ventana` stands off the board and whole in view: in
-    the area's view, or for a window of its own on the screen's free part."""
+    the area's view, or for a window of its own on the screen's free part (over the board
+    where the screen has no room for it beside the board)."""
     def mirar(_ruta):
         e = estado(t)
         lados = {n: tuple(map(int, r.split(","))) for n, r in (p.split(":") for p in e["Lugares"].split(";"))}
@@ -651,8 +661,10 @@ def entera(t, ventana, nombre):
         r, tablero = lados[ventana], lados["Tavorin"]
         vista = (0, 0, *map(int, e["Vista"].split(",")))
         pantalla = tuple(map(int, e["Pantalla"].split(",")))
-        fallos = [f"{ventana} {r} covers the board {tablero}"] if cortan(r, tablero) else []
-        if ventana in ("fEpd", "ColorRgb"):
+        propia = ventana in ("fEpd", "ColorRgb")
+        apartable = not propia or sitio(tuple(map(int, e["Pantalla"].split(","))), tablero, r[2], r[3])
+        fallos = [f"{ventana} {r} covers the board {tablero}"] if cortan(r, tablero) and apartable else []
+        if propia:
             if not dentro(r, pantalla):
                 fallos.append(f"{ventana} {r} is not whole on the screen {pantalla}")
         elif not dentro(r, vista):
@@ -671,7 +683,8 @@ def guardar_pgn(t):
 def lista_epd(t, nombre):
     ruta = os.path.join(t.carpeta, "lista.epd")
     with open(ruta, "w") as f:
-        f.write("".join(f"rnbqkbnr/pppppppp/8/8/{c}/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n" for c in ("8", "4P3")))
+        f.write("".join(f"rnbqkbnr/pppppppp/8/8/{c}/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n"
+                        for c in ("8", "4P3", "3P4", "2P5", "5P2")))
     t.orden("soltar ventana " + ruta)
     entera(t, "fEpd", nombre)
     t.orden("cerrar fEpd")
@@ -733,16 +746,22 @@ def abiertas(t):
     entera(t, "SetTableroF", "preparar-56")
     t.proceso.terminate()
     t.proceso.wait(10)
-    pequena = Pantalla(1024, 768)
-    otra = Tavorin(t.args, pequena, t.salida)
-    try:
-        otra.arrancar_ordenes()
-        lista_epd(otra, "epd-1024")
-    finally:
-        if otra.proceso and otra.proceso.poll() is None:
-            otra.proceso.kill()
-        otra.borrar()
-        pequena.cerrar()
+    # Smaller screens: the shipped window, then size 56 with every side window shown.
+    for ancho, alto, lado in ((1024, 768, 40), (1366, 768, 56), (1024, 768, 56)):
+        pequena = Pantalla(ancho, alto)
+        otra = Tavorin(t.args, pequena, t.salida)
+        try:
+            if lado != 40:
+                otra.poner("Configuracion", "Tamaño", str(lado))
+                for clave in ("Jugadas", "Chat", "Reloj", "Elo"):
+                    otra.poner("Configuracion", clave, "1")
+            otra.arrancar_ordenes()
+            lista_epd(otra, f"epd-{ancho}-{lado}")
+        finally:
+            if otra.proceso and otra.proceso.poll() is None:
+                otra.proceso.kill()
+            otra.borrar()
+            pequena.cerrar()
 
 
 def main():

@@ -312,7 +312,7 @@ TEST(Disponer, AtEverySizeTheBoardAndTheTitleBarsStayClear) {
 // A window of a task opens where the area has no room: it stands off the board and
 // clear of the other windows, whole in the area once the main window has grown as far
 // as it takes (no further than its screen allows); a window of its own stands whole on
-// the screen's free part.
+// the screen's free part, off the board where the screen has room for it.
 TEST(Disponer, AWindowThatOpensShowsWholeOffTheBoardWhereTheScreenHasRoom) {
     auto tablero = [](int lado) { return QRect(0, 0, 8 * lado + 39, 8 * lado + 59); };
     const QSize area(958, 607), crecer(320, 304);  // the shipped main window on a 1280 x 1024 screen
@@ -329,15 +329,18 @@ TEST(Disponer, AWindowThatOpensShowsWholeOffTheBoardWhereTheScreenHasRoom) {
         QRect ventana;
         bool propia;
         QSize crecer;
-        QRect pantalla;  // the screen's free part, in the area's pixels
+        QRect pantalla;     // the screen's free part, in the area's pixels
+        bool sitio = true;  // the screen has room for the window off the board
     };
-    const QRect grande(-61, -130, 1280, 1024), pequena(-61, -130, 1024, 768);
+    const QRect grande(-61, -130, 1280, 1024), pequena(-61, -130, 1024, 768), ancha(-61, -110, 1366, 768);
     const Caso casos[] = {
         {"save form beside the engine panel", 40, panel, guardar, false, crecer, grande},
         {"save form beside every side window", 56, cuatro, guardar, false, crecer, grande},
         {"set-up palette beside every side window", 56, cuatro, preparar, false, crecer, grande},
         {"EPD list on a large screen", 40, {panel[1]}, epd, true, crecer, grande},
         {"EPD list on a small screen", 40, {panel[1]}, epd, true, QSize(64, 48), pequena},
+        {"EPD list beside every side window on a wide screen", 56, cuatro, epd, true, QSize(0, 0), ancha},
+        {"EPD list beside every side window on a small screen", 56, cuatro, epd, true, QSize(0, 0), pequena, false},
     };
     for (const Caso& c : casos) {
         std::vector<lugares::Lateral> v;
@@ -351,8 +354,9 @@ TEST(Disponer, AWindowThatOpensShowsWholeOffTheBoardWhereTheScreenHasRoom) {
                     d.crecimiento.width() <= c.crecer.width() && d.crecimiento.height() <= c.crecer.height())
             << c.nombre;
         EXPECT_TRUE(c.propia ? c.pantalla.contains(r) : QRect(QPoint(0, 0), crecida).contains(r)) << c.nombre;
-        EXPECT_FALSE(r.intersects(t)) << c.nombre;
-        for (size_t i = 0; i + 1 < v.size(); ++i) {
+        EXPECT_EQ(r.intersects(t), !c.sitio) << c.nombre;
+        // The area's windows make room for a window of the area.
+        for (size_t i = 0; i + 1 < v.size() && !c.propia; ++i) {
             EXPECT_FALSE(r.intersects(d.lugares[i])) << c.nombre << " over " << i;
             EXPECT_TRUE(QRect(QPoint(0, 0), crecida).contains(d.lugares[i])) << c.nombre << " hides " << i;
         }
