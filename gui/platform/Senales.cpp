@@ -43,7 +43,7 @@ bool AlTerminar(std::function<void(int senal)> alTerminar) {
     sigemptyset(&accion.sa_mask);
     accion.sa_flags = SA_RESTART;
     bool tomadas = true;
-    for (int senal : {SIGTERM, SIGINT}) tomadas = ::sigaction(senal, &accion, nullptr) == 0 && tomadas;
+    for (int senal : {SIGTERM, SIGINT, SIGHUP}) tomadas = ::sigaction(senal, &accion, nullptr) == 0 && tomadas;
     return tomadas;
 }
 

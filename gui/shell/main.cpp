@@ -62,7 +62,7 @@ int main(int argc, char* argv[]) {
     // What an engine leaves behind comes back to Tavorin, which ends it (platform/Huerfanos.h).
     huerfanos::Adoptar();
     QApplication aplicacion(argc, argv);
-    // SIGTERM and SIGINT end the engines too, and keep Default.ini whole.
+    // SIGTERM, SIGINT and SIGHUP end the engines too, and save the session whole.
     senales::AlTerminar(SalirPorSenal);
     QApplication::setApplicationName("Tavorin");
     IniciarRecursos();

@@ -70,17 +70,20 @@ TEST(Salida, NothingAnEngineStartedOutlivesTavorin) {
     }
 }
 
-// A logout's SIGTERM or a Ctrl-C in mid-game, the engine thinking (it hangs) beside a
-// child in a session of its own and one without the relay's mark: nothing of the
-// engine is left, and Default.ini is whole. SIGKILL leaves no time to end anything, but
-// the engine itself ends with Tavorin.
+// A logout's SIGTERM, a Ctrl-C or the terminal closed (SIGHUP) in mid-game, the engine
+// thinking (it hangs) beside a child in a session of its own and one without the relay's
+// mark: nothing of the engine is left, and the session is saved (Default.ini written
+// whole). SIGKILL leaves no time to end or save anything, but the engine itself ends
+// with Tavorin.
 TEST(Salida, TavorinEndedByASignalInMidGameLeavesNothingOfTheEngine) {
     struct Fila {
         int senal;
         const char* ajustes;
     };
-    const Fila filas[] = {
-        {SIGTERM, "sesion\nescapa\ncolgado"}, {SIGINT, "sesion\nescapa\ncolgado"}, {SIGKILL, "colgado"}};
+    const Fila filas[] = {{SIGTERM, "sesion\nescapa\ncolgado"},
+                          {SIGINT, "sesion\nescapa\ncolgado"},
+                          {SIGHUP, "sesion\nescapa\ncolgado"},
+                          {SIGKILL, "colgado"}};
     const std::set<QString> enviadas = Claves(std::string(TAVORIN_CARPETA) + "/Default.ini");
     for (const Fila& f : filas) {
         testsupport::TempDir dir;
@@ -93,6 +96,9 @@ TEST(Salida, TavorinEndedByASignalInMidGameLeavesNothingOfTheEngine) {
             return copia.Estado()["Turno"] == "1" &&
                    testsupport::ProcesosEnCarpeta(carpeta).size() == (f.senal == SIGKILL ? 1u : 3u);
         })) << strsignal(f.senal);
+        // A window's place no exit writes: the saved session replaces it.
+        const QString ini = QString::fromStdString(copia.Ruta("Default.ini"));
+        ini::Escribir(ini, "EPD", "Top", "sin guardar");
         ::kill(copia.p.pid(), f.senal);
         EXPECT_EQ(copia.p.waitExit(std::chrono::seconds(60)), 128 + f.senal) << strsignal(f.senal);
         EXPECT_TRUE(testsupport::Hasta([&] { return testsupport::ProcesosEnCarpeta(carpeta).empty(); },
@@ -102,7 +108,9 @@ TEST(Salida, TavorinEndedByASignalInMidGameLeavesNothingOfTheEngine) {
         const std::set<QString> claves = Claves(copia.Ruta("Default.ini"));
         EXPECT_TRUE(std::includes(claves.begin(), claves.end(), enviadas.begin(), enviadas.end()))
             << strsignal(f.senal) << ": Default.ini lost keys";
-        EXPECT_EQ(ini::Leer(QString::fromStdString(copia.Ruta("Default.ini")), "Configuracion", "Nick", {}, 64), "Ana");
+        EXPECT_EQ(ini::Leer(ini, "Configuracion", "Nick", {}, 64), "Ana");
+        EXPECT_EQ(ini::Leer(ini, "EPD", "Top") == "sin guardar", f.senal == SIGKILL)
+            << strsignal(f.senal) << ": the session was not saved";
     }
 }
 
