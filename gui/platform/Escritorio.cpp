@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTimer>
 
 #include <iterator>
@@ -69,6 +70,13 @@ void Ronda() {
     if (seguidos.empty()) Reloj()->stop();
 }
 
+// The mark of the opener `id`: its number and a value no other program can guess, so
+// that only what this opener left counts as the user's.
+QByteArray Marca(int id) {
+    static const QByteArray sello = QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+    return QByteArray(huerfanos::kMarcaAbridor) + "=" + QByteArray::number(id) + "-" + sello;
+}
+
 // Marks the opener's environment, and makes it lead a group of its own: what it leaves
 // is known by the mark, or by the group for what ended before it was seen. Returns the
 // mark's number, 0 where nothing is followed: only a reaper gets orphans, and a mark
@@ -77,8 +85,11 @@ int Marcar(QProcess* p) {
     if (!huerfanos::Adoptado() || qEnvironmentVariableIsSet(huerfanos::kMarcaAbridor)) return 0;
     static int abridores = 0;
     const int id = ++abridores;
+    const QByteArray marca = Marca(id);
+    huerfanos::AnotarAbridor(marca);
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.insert(QString::fromLatin1(huerfanos::kMarcaAbridor), QString::number(id));
+    entorno.insert(QString::fromLatin1(huerfanos::kMarcaAbridor),
+                   QString::fromLatin1(marca.mid(marca.indexOf('=') + 1)));
     p->setProcessEnvironment(entorno);
     p->setChildProcessModifier([] { ::setpgid(0, 0); });
     return id;
@@ -90,8 +101,7 @@ void Seguir(QProcess* p, int id) {
     if (id == 0 || pid <= 0) return;
     // Set from both sides, so that the group is there before the first look.
     ::setpgid(pid, pid);
-    const QByteArray marca = QByteArray(huerfanos::kMarcaAbridor) + "=" + QByteArray::number(id);
-    Seguidos().emplace(id, Seguido{huerfanos::Rastro(marca, {pid}), p->state() != QProcess::NotRunning});
+    Seguidos().emplace(id, Seguido{huerfanos::Rastro(Marca(id), {pid}), p->state() != QProcess::NotRunning});
     // What forked away from the opener is Tavorin's once it has ended: it is seen now,
     // in case it ends before the next look.
     auto fin = [id] {

@@ -45,9 +45,16 @@ bool TieneEntrada(const QByteArrayList& entorno, const QByteArray& entrada) {
     return false;
 }
 
+std::set<QByteArray>& Abridores() {
+    static std::set<QByteArray> abridores;
+    return abridores;
+}
+
+// Neither a relay's mark nor that of an opener this process started.
 bool SinMarca(const QByteArrayList& entorno) {
-    for (const char* marca : {kMarca, kMarcaAbridor})
-        if (TieneEntrada(entorno, QByteArray(marca) + "=")) return false;
+    if (TieneEntrada(entorno, QByteArray(kMarca) + "=")) return false;
+    for (const QByteArray& marca : Abridores())
+        if (TieneEntrada(entorno, marca)) return false;
     return true;
 }
 
@@ -99,6 +106,8 @@ void AnotarPrograma(pid_t pid) {
 
 void OlvidarPrograma(pid_t pid) { Programas().erase(pid); }
 
+void AnotarAbridor(const QByteArray& marca) { Abridores().insert(marca); }
+
 bool Adoptar() {
     // A mark Tavorin inherited (it runs under another's relay or opener) would be its own children's.
     ::unsetenv(kMarca);
@@ -127,10 +136,10 @@ std::vector<pid_t> Rastro::Vivos() {
     std::vector<pid_t> vivos;
     for (const Proceso& h : Hijos()) {
         if (Programa(h.pid) || Acabado(h.estado)) continue;
-        // What stays in Tavorin's own group Tavorin started itself.
-        if (sinMarca_ && h.grupo == ::getpgrp()) continue;
+        // What bears the mark a program left, wherever it stands. What bears none and
+        // stays in Tavorin's own group Tavorin started itself.
         const QByteArrayList entorno = Entorno(h.pid);
-        if (!TieneEntrada(entorno, entrada_) && !(sinMarca_ && SinMarca(entorno))) continue;
+        if (!TieneEntrada(entorno, entrada_) && !(sinMarca_ && h.grupo != ::getpgrp() && SinMarca(entorno))) continue;
         vivos.push_back(h.pid);
         vistos_.insert(h.pid);
         // Tavorin's own group and session hold more than what the programs left.

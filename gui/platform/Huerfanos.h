@@ -2,12 +2,14 @@
 // descendants (a child subreaper): a process an engine leaves behind, one that forked
 // away into a session of its own included, becomes Tavorin's child when its parent
 // ends. The relay marks each program's environment (kMarca, then the relay's id), so
-// that such an orphan is known by its environment and its parent; one that dropped the
-// mark is Tavorin's all the same. Only what the desktop's opener leaves (kMarcaAbridor:
-// the viewer the user opened) is the user's. Zombies are reaped by pid, never by
-// waiting for any child: the programs Tavorin started itself are QProcess's to wait
-// for, and are never touched (they are noted as started, or stay in Tavorin's own
-// process group).
+// that such an orphan is known by its environment and its parent, in whatever process
+// group it stands; one that dropped the mark is Tavorin's all the same. Only what an
+// opener of the desktop that Tavorin started leaves (kMarcaAbridor with the value
+// Tavorin gave that opener, AnotarAbridor: the viewer the user opened) is the user's;
+// the opener's variable with any other value is no mark. Zombies are reaped by pid,
+// never by waiting for any child: the programs Tavorin started itself are QProcess's to
+// wait for, and are never touched (they are noted as started, or bear no mark and stay
+// in Tavorin's own process group).
 #pragma once
 
 #include <QByteArray>
@@ -41,6 +43,10 @@ bool GrupoEnMarcha(pid_t grupo);
 void AnotarPrograma(pid_t pid);
 void OlvidarPrograma(pid_t pid);
 
+// The mark (a whole "NAME=value" of kMarcaAbridor) given to an opener this process
+// started: what bears it is the user's.
+void AnotarAbridor(const QByteArray& marca);
+
 // Makes this process the reaper of its descendants' orphans; false where the system
 // refuses.
 bool Adoptar();
@@ -50,8 +56,9 @@ bool Adoptado();
 // What programs left behind: the processes whose parent is this process and whose
 // environment holds the entry (a whole "NAME=value", or "NAME=" for any value), less
 // the programs themselves (`programas` and those noted above). With `sinMarca` also
-// every other orphan that bears no mark at all, and every ended child outside this
-// process's own group: what an engine left after shedding its mark.
+// every other orphan outside this process's own group that bears no mark (no relay's,
+// no opener's noted above), and every ended child outside that group: what an engine
+// left after shedding its mark.
 class Rastro {
 public:
     Rastro(QByteArray entrada, std::set<pid_t> programas, bool sinMarca = false);

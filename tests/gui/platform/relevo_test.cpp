@@ -236,9 +236,11 @@ TEST(Relevo, NothingTheProgramLeavesInASessionOfItsOwnOutlivesItsStopOrTheProgra
         const char* ajuste;  // the test engine's setting
         bool alFinal;        // ended by the program's end, else by Detener
     };
-    // "escapa": what the engine left has dropped the relay's mark.
-    const Fila filas[] = {{"demonio", false}, {"sesion", false}, {"escapa", false}, {"demonio", true},
-                          {"sesion", true},   {"escapa", true},  {"", false}};
+    // "escapa": what the engine left has dropped the relay's mark; "abridor": it carries
+    // the desktop opener's mark in its place; "grupo": it stands in this process's group.
+    const Fila filas[] = {{"demonio", false}, {"sesion", false}, {"escapa", false}, {"abridor", false},
+                          {"grupo", false},   {"demonio", true}, {"sesion", true},  {"escapa", true},
+                          {"abridor", true},  {"grupo", true},   {"", false}};
     for (const Fila& f : filas) {
         Banco b;
         QFile cfg(b.carpeta + "/prueba.cfg");

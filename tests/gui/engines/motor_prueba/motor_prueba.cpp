@@ -38,6 +38,10 @@
 //                       sleeping grandchild, then ends without waiting for either
 //   escapa              at its start, the same as a program of its own: a child
 //                       started with the environment less TAVORIN_RELEVO
+//   grupo               starts a child that sleeps in its parent's (the host's)
+//                       process group
+//   abridor             as escapa, the child's environment carrying the desktop
+//                       opener's mark (TAVORIN_ABRIDOR=1) instead
 //   colgado             after its first move reads nothing more and sleeps for ever,
 //                       as an engine stuck in its search
 //   cr                  ends every line it prints with CR alone
@@ -77,7 +81,7 @@ struct Ajustes {
     int caer = 0, senal = 0, inundar = 0, inundarError = 0;
     bool mudo = false, sordo = false, doble = false, tablas = false, ofrece = false, tiempos = false, nieto = false;
     bool cr = false, inundarSiempre = false, atascado = false, sesion = false, demonio = false, escapa = false;
-    bool colgado = false;
+    bool colgado = false, grupo = false, abridor = false;
     std::string pista, rechaza, rechazoEn;
     int rechazaEn = 0;
 };
@@ -173,6 +177,8 @@ void LeerAjustes() {
             g.demonio |= clave == "demonio";
             g.escapa |= clave == "escapa";
             g.colgado |= clave == "colgado";
+            g.grupo |= clave == "grupo";
+            g.abridor |= clave == "abridor";
         }
     }
 }
@@ -209,12 +215,24 @@ void FueraDeSesion(bool demonio) {
     for (;;) pause();
 }
 
-// A child that runs this program again with the environment less the relay's mark.
-void Escapar() {
+// A child that sleeps in the process group of this program's parent (allowed within
+// one session).
+void EnElGrupoDelPadre() {
+    const pid_t grupo = getpgid(getppid());
+    if (fork() != 0) return;
+    setpgid(0, grupo);
+    for (;;) pause();
+}
+
+// A child that runs this program again with the environment less the relay's mark;
+// with `abridor` the desktop opener's mark in its place.
+void Escapar(bool abridor) {
     if (fork() != 0) return;
     std::vector<char*> entorno;
     for (char** e = environ; *e; ++e)
         if (std::strncmp(*e, "TAVORIN_RELEVO=", 15) != 0) entorno.push_back(*e);
+    char marca[] = "TAVORIN_ABRIDOR=1";
+    if (abridor) entorno.push_back(marca);
     entorno.push_back(nullptr);
     char nombre[] = "motor_prueba", opcion[] = "--escapa";
     char* argumentos[] = {nombre, opcion, nullptr};
@@ -333,7 +351,8 @@ int main(int argc, char** argv) {
     if (g.sordo) std::signal(SIGTERM, SIG_IGN);
     if (g.nieto) Nieto();
     if (g.sesion) FueraDeSesion(false);
-    if (g.escapa) Escapar();
+    if (g.escapa || g.abridor) Escapar(g.abridor);
+    if (g.grupo) EnElGrupoDelPadre();
     if (g.atascado)
         for (;;)
             for (const auto& c : g.caracteristicas) Escribir(c + "\n");
