@@ -73,7 +73,10 @@ QString CarpetaDatos() {
 std::optional<QString> LineaExec(const QString& programa) {
     // A desktop entry's values are single lines of UTF-8 without control characters: a
     // path holding one, or a byte that is no UTF-8 (decoded as U+FFFD or kept as a lone
-    // surrogate), cannot be written there as it is.
+    // surrogate), cannot be written there as it is. Nor can a "%": the entry writes it
+    // "%%", which the launcher of GLib-based desktops takes for part of the program's
+    // name, and so refuses the entry.
+    if (programa.contains(u'%')) return std::nullopt;
     for (qsizetype i = 0; i < programa.size(); ++i) {
         const QChar c = programa[i];
         if (c.isHighSurrogate() && i + 1 < programa.size() && programa[i + 1].isLowSurrogate()) {
@@ -88,7 +91,6 @@ std::optional<QString> LineaExec(const QString& programa) {
     for (QChar c : programa)
         if (reservados.contains(c)) comillas = true;
     QString ruta = programa;
-    ruta.replace(u'%', "%%");
     if (comillas) {
         QString dentro;
         for (QChar c : ruta) {

@@ -35,7 +35,7 @@ bool Registrar(const Tipo& tipo, const QString& programa, QString* fallo = nullp
 
 // The Exec value of the desktop entry for a program path: the path quoted as the
 // desktop entry rules ask, then the file argument. Nothing when the path holds what a
-// desktop entry cannot carry (a control character, a byte that is no UTF-8).
+// desktop entry cannot carry (a control character, a byte that is no UTF-8, a "%").
 std::optional<QString> LineaExec(const QString& programa);
 
 }  // namespace tiposfichero

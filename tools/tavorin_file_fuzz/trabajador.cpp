@@ -41,6 +41,7 @@
 #include "files/ListaPgn.h"
 #include "files/PgnMovimientos.h"
 #include "files/fEpd.h"
+#include "lanzador.h"
 #include "mutador.h"
 #include "network/Chat.h"
 #include "network/Nuevo.h"
@@ -709,6 +710,8 @@ std::string NombresRaros(Azar& azar) {
     const std::string partida = carpeta + "/" + NombreRaro(azar) + ".tvp";
     const std::string guardada = carpeta + "/" + NombreRaro(azar, true) + (azar() % 2 ? ".pgn" : ".tvp");
     std::ofstream(partida, std::ios::binary) << "0000\r\n0000\r\nA\r\n6263\r\n5755\r\n7274\r\n4884\r\n\r\n";
+    // The program the desktop entry names: a stand-in that keeps the file it is given.
+    testsupport::PonerSuplente(carpeta + "/tavorin");
     FijarCarpetaPrograma(nombres::Carpeta(QByteArray::fromStdString(carpeta)));
     LineaComandos = nombres::DeBytes(QByteArray::fromStdString(partida));
     bool arrancado = false;
@@ -743,6 +746,11 @@ std::string NombresRaros(Azar& azar) {
     const QByteArray iniDespues = QByteArray::fromStdString(std::string((std::istreambuf_iterator<char>(nuevo)), {}));
     if (!ClavesGuardadas(iniAntes, iniDespues)) p += "Default.ini lost a key; ";
     p += LineasRotas(iniDespues, "Default.ini") + Escritorio(QString::fromStdString(xdg.path()));
+    // A file type registered opens its files with the program from the desktop.
+    const std::string entrada = xdg.path() + "/applications/tavorin.desktop";
+    if (fs::exists(entrada) && !testsupport::Gio().empty() &&
+        testsupport::Lanzar(entrada, carpeta + "/tavorin", partida) != partida)
+        p += "the desktop entry registered does not start the program on a file; ";
     if (salida > 10)
         p += "the exit took " + std::to_string(int(salida)) + " s" + (grande ? " with a large Default.ini" : "") + "; ";
     ResponderMensaje = nullptr;

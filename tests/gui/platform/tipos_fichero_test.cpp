@@ -2,7 +2,10 @@
 #include "platform/IniFile.h"
 #include "platform/TiposFichero.h"
 
+#include "platform/Nombres.h"
+
 #include "child_process.h"
+#include "lanzador.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -81,7 +85,8 @@ TEST(LineaExec, QuotesAProgramPathOnlyWhenItMustAndRefusesWhatItCannotCarry) {
     const Caso casos[] = {
         {"/opt/tavorin/tavorin", "/opt/tavorin/tavorin %f"},
         {"/home/ana/mis juegos/tavorin", "\"/home/ana/mis juegos/tavorin\" %f"},
-        {"/a$b/100%/t", "\"/a\\\\$b/100%%/t\" %f"},
+        {"/a$b/t", "\"/a\\\\$b/t\" %f"},
+        {"/a b/100%/t", std::nullopt},  // the desktop's launcher takes "%%" for part of the name
         {QString::fromUtf8("/juegos/\xF0\x9F\x8E\xB2/t"), QString::fromUtf8("/juegos/\xF0\x9F\x8E\xB2/t %f")},
         {"/p/Prog\nExec=touch /tmp/PWNED #/t", std::nullopt},
         {"/p/Prog\rExec=x/t", std::nullopt},
@@ -105,6 +110,38 @@ TEST_F(Registro, AProgramPathTheDesktopEntryCannotCarryRegistersNothing) {
         EXPECT_EQ(Texto(entrada), antes);
     }
     EXPECT_FALSE(QFileInfo::exists(datos + "/mime/packages/tavorin-pgn.xml"));
+}
+
+// What the desktop's launcher opens a file with: the program in a folder of each odd
+// name, registered, is started with the file's name as its argument, byte for byte;
+// a name the entry cannot carry registers nothing.
+TEST_F(Registro, EveryEntryWrittenLaunchesTheProgramFromTheDesktop) {
+    ASSERT_FALSE(testsupport::Gio().empty()) << "gio is needed (package libglib2.0-bin, scripts/packages.txt)";
+    struct Caso {
+        const char* carpeta;
+        bool registrada;
+    };
+    const Caso casos[] = {
+        {"plain", true}, {"sp ace", true}, {"c$o`m'l\\la", true}, {"\"q\"", true},      {"Espa\xc3\xb1ol", true},
+        {"%f%u", false}, {"100%", false},  {"a\rb", false},       {"tab\there", false}, {"x\xff\xfe", false},
+    };
+    const tiposfichero::Tipo pgn{".pgn", tiposfichero::MimeDe(".pgn"), "Tavorin", QImage()};
+    const std::string entrada = datos.toStdString() + "/applications/tavorin.desktop";
+    const std::string partida = dir.path() + "/partida d'Ana.pgn";
+    for (const Caso& c : casos) {
+        const std::string carpeta = dir.path() + "/" + c.carpeta;
+        ASSERT_EQ(::mkdir(carpeta.c_str(), 0755), 0) << c.carpeta;
+        const std::string programa = carpeta + "/tavorin";
+        ASSERT_TRUE(testsupport::PonerSuplente(programa));
+        QFile::remove(QString::fromStdString(entrada));
+        const bool hecho = tiposfichero::Registrar(pgn, nombres::DeBytes(QByteArray::fromStdString(programa)));
+        EXPECT_EQ(hecho, c.registrada) << c.carpeta;
+        if (hecho) {
+            EXPECT_EQ(testsupport::Lanzar(entrada, programa, partida), partida) << c.carpeta;
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(entrada))) << c.carpeta;
+        }
+    }
 }
 
 TEST_F(Registro, TheDesktopNamesTavorinAsDefault) {
