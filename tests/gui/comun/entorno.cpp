@@ -9,6 +9,8 @@
 #include "shell/Mdi.h"
 
 #include <QAction>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTest>
 
 #include <QDir>
@@ -63,6 +65,12 @@ void ArrastrarPieza(const std::string& uci) {
     QTest::mouseMove(p, (o + d) / 2);
     QTest::mouseMove(p, d);
     QTest::mouseRelease(p, Qt::LeftButton, {}, d);
+}
+
+void TeclearNombre(QFileDialog* dialogo, const QString& ruta) {
+    // The name chosen alone: the entry the dialog proposed is no longer chosen.
+    dialogo->selectFile(ruta);
+    if (auto* nombre = dialogo->findChild<QLineEdit*>("fileNameEdit")) nombre->setText(ruta);
 }
 
 QString Entorno::Recursos() { return QStringLiteral(TAVORIN_RECURSOS); }

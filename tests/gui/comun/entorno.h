@@ -47,6 +47,13 @@ std::size_t MemoriaViva();
 // the board is turned.
 void ArrastrarPieza(const std::string& uci);
 
+class QFileDialog;
+
+// Chooses `ruta` in a file dialog as a person does, typing it into the name box: Qt's
+// selectFile alone leaves the box as it is while the box has the keyboard, which the
+// window system may have given it.
+void TeclearNombre(QFileDialog* dialogo, const QString& ruta);
+
 class Entorno {
 public:
     // `marcas`: Default.ini with the nick and the three registration marks set.

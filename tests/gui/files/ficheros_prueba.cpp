@@ -122,7 +122,7 @@ std::unique_ptr<Dialogo> ResponderDialogo(const QString& ruta, int filtro) {
                 return;
             }
             dialogo->setOption(QFileDialog::DontConfirmOverwrite);
-            dialogo->selectFile(ruta);
+            TeclearNombre(dialogo, ruta);
             static_cast<QDialog*>(dialogo)->accept();
             return;
         }

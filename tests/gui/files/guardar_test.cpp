@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QImage>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -89,6 +90,32 @@ TEST_F(Ficheros, ChatLogAndBoardPicture) {
     EXPECT_EQ(Vistos(), "33|37");
 }
 
+// The window system may give the dialog the keyboard before the answer comes, its name
+// box in focus (which Qt's selectFile leaves as it is): the answer goes in all the
+// same, and the save that says done holds its bytes under that name, nothing under the
+// name the dialog proposed.
+TEST_F(Ficheros, TheAnswerGoesInWhereverTheFocusIs) {
+    Chat().ChatList->setPlainText("Ana: hola");
+    QTimer foco;
+    foco.setInterval(1);
+    QObject::connect(&foco, &QTimer::timeout, [&foco] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
+                QApplication::setActiveWindow(d);
+                d->findChild<QLineEdit*>("fileNameEdit")->setFocus();
+                foco.stop();
+            }
+    });
+    foco.start();
+    {
+        auto d = ResponderDialogo(e->Ruta("chat.txt"));
+        GuardarChat();
+    }
+    EXPECT_EQ(Vistos(), "33");
+    EXPECT_TRUE(e->Contenido("chat.txt").endsWith("Ana: hola\r\n"));
+    EXPECT_FALSE(QFile::exists(e->Ruta("Chat")));
+}
+
 // Saves under `nombre` typed without an extension with filter `filtro`; a question about
 // replacing a file gets `respuesta`, then the dialog is left by Cancel if still open.
 // Gives the questions' texts.
@@ -115,7 +142,7 @@ QStringList GuardarSinExtension(const QString& nombre, int filtro, QMessageBox::
             }
             elegido = true;
             dialogo->selectNameFilter(dialogo->nameFilters().value(filtro - 1));
-            dialogo->selectFile(nombre);
+            TeclearNombre(dialogo, nombre);
             // Accepted from outside this tick: the question's own loop needs the timer again.
             QTimer::singleShot(0, dialogo, [dialogo] { static_cast<QDialog*>(dialogo)->accept(); });
             return;

@@ -438,7 +438,7 @@ struct Dialogo {
                 if (eleccion.isEmpty()) {
                     d->reject();
                 } else {
-                    d->selectFile(eleccion);
+                    TeclearNombre(d, eleccion);
                     static_cast<QDialog*>(d)->accept();
                 }
                 return;
