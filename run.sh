@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, lays out the program folder and starts Tavorin.
+# Installs what is missing, builds Tavorin and Orvik (not the tests), lays out the program
+# folder build/Tavorin/ and starts Tavorin.
 #   ./run.sh          start Tavorin
 #   ./run.sh orvik    start the Orvik engine at the console
 set -euo pipefail
@@ -7,7 +8,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/scripts/common.sh"
 cd "$TOP"
 
 install_packages
-build_release
+build_program
 
 case "${1:-}" in
     orvik)

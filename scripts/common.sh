@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Shared by run.sh and test.sh: installs the missing Debian packages and builds into build/.
+# Shared by run.sh and test.sh: installs the missing Debian packages and builds into build/:
+# everything for the tests, only the program folder to run the program.
 set -euo pipefail
 
 TOP="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -34,4 +35,19 @@ build_tree() {
 
 build_release() {
     build_tree build -DCMAKE_BUILD_TYPE=Release
+}
+
+# Only what the program folder build/Tavorin/ needs (Tavorin, Orvik and the files laid out
+# beside them), in one line; the build's own output goes to build/programa.log, which is
+# shown when the build fails.
+build_program() {
+    local log="$TOP/build/programa.log"
+    echo "Building Tavorin and Orvik in $TOP/build (the first time takes minutes); the program is $TOP/build/Tavorin/tavorin"
+    mkdir -p "$TOP/build"
+    if ! { cmake -S "$TOP" -B "$TOP/build" -DCMAKE_BUILD_TYPE=Release &&
+        cmake --build "$TOP/build" -j "$JOBS" --target program_folder; } >"$log" 2>&1; then
+        tail -n 40 "$log" >&2
+        echo "The build failed: its whole output is in $log" >&2
+        return 1
+    fi
 }
