@@ -3,8 +3,12 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace nombres {
 
@@ -98,6 +102,34 @@ QByteArray Bytes(const QString& nombre) {
         tramo = i + 1;
     }
     return bytes + nombre.mid(tramo).toUtf8();
+}
+
+QStringList FicherosNoUtf8(const QString& carpeta) {
+    QStringList nombres;
+    const QByteArray ruta = Bytes(ConBarra(carpeta));
+    DIR* d = ::opendir(ruta.constData());
+    if (!d) return nombres;
+    std::vector<QByteArray> crudos;
+    while (const dirent* e = ::readdir(d)) {
+        const QByteArray n(e->d_name);
+        struct stat st {};
+        if (DeBytes(n).toUtf8() != n && ::stat((ruta + n).constData(), &st) == 0 && S_ISREG(st.st_mode))
+            crudos.push_back(n);
+    }
+    ::closedir(d);
+    std::sort(crudos.begin(), crudos.end());
+    for (const QByteArray& n : crudos) nombres << DeBytes(n);
+    return nombres;
+}
+
+bool Existe(const QString& ruta) {
+    struct stat st {};
+    return ::stat(Bytes(ruta).constData(), &st) == 0;
+}
+
+bool EsFichero(const QString& ruta) {
+    struct stat st {};
+    return ::stat(Bytes(ruta).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 QString Carpeta(const QByteArray& bytes) {

@@ -32,6 +32,14 @@ QString ConBarra(const QString& carpeta);
 QString DeBytes(const QByteArray& bytes);
 QByteArray Bytes(const QString& nombre);
 
+// The regular files (through their links) of a folder whose names are not UTF-8, as
+// DeBytes names them, sorted by their bytes: Qt's listings leave them out.
+QStringList FicherosNoUtf8(const QString& carpeta);
+// Whether something stands under the name (through its links), by its own bytes; and
+// whether that is a regular file.
+bool Existe(const QString& ruta);
+bool EsFichero(const QString& ruta);
+
 // A folder by a name every part of the program can use, Qt's file classes and the
 // programs it starts included: its own name when that is UTF-8; else the folder is
 // opened once, for the life of the program, and named by that descriptor

@@ -25,6 +25,7 @@
 #include "network/Red.h"
 #include "network/Reloj.h"
 #include "platform/Controles.h"
+#include "platform/Nombres.h"
 #include "platform/PictureBox.h"
 #include "rules/textos.h"
 #include "shell/Retroceso.h"
@@ -133,7 +134,8 @@ void Mdi::AbrirFichero(const QString& nombre) {
                               TipoFichero, carpeta);
         if (ruta.isEmpty()) return;
     }
-    if (!QFileInfo(ruta).isFile()) {
+    // By the name's own bytes, which the dialog may give that are no UTF-8.
+    if (!nombres::EsFichero(ruta)) {
         Aviso(texto::FicheroNoExiste);
         return;
     }

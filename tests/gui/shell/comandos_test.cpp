@@ -24,26 +24,36 @@
 #include "platform/PictureBox.h"
 #include "shell/Mdi.h"
 #include "shell/Splash.h"
+#include "files/Guardar.h"
+#include "platform/Nombres.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
 
 namespace {
 
@@ -541,6 +551,94 @@ TEST(Abrir, EachKindOfFileGoesItsWay) {
     Mdi().AbrirFichero(e.Ruta("a.epd"));
     EXPECT_TRUE(Reglas().MiColor.empty());
     EXPECT_EQ(Reglas().Turno, 0);
+}
+
+// Answers the next file dialog as a person does with the mouse: once the dialog's list
+// shows every name of `esperados`, a click on `elegido` and one on the dialog's Open or
+// Save button; a question that follows is answered Yes. Gives what the list showed.
+struct Raton {
+    QStringList vistos;
+    QStringList preguntas;
+    QTimer reloj;
+    QElapsedTimer desde;
+
+    Raton(const QStringList& esperados, const QString& elegido) {
+        desde.start();
+        reloj.setInterval(5);
+        QObject::connect(&reloj, &QTimer::timeout, [this, esperados, elegido] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* caja = qobject_cast<QMessageBox*>(w); caja && caja->isVisible()) {
+                    preguntas << caja->text();
+                    caja->button(QMessageBox::Yes)->click();
+                    return;
+                }
+            }
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* d = qobject_cast<QFileDialog*>(w);
+                if (!d || !d->isVisible() || !vistos.isEmpty()) continue;
+                auto* lista = d->findChild<QListView*>("listView");
+                QStringList ahora;
+                for (int i = 0; lista && i < lista->model()->rowCount(lista->rootIndex()); ++i)
+                    ahora << lista->model()->index(i, 0, lista->rootIndex()).data().toString();
+                const bool todos = std::all_of(esperados.begin(), esperados.end(),
+                                               [&](const QString& n) { return ahora.contains(n); });
+                // The folder is still being read; a list still short after a minute stays so.
+                if (!todos && desde.elapsed() < 60000) return;
+                vistos = ahora;
+                if (!todos) {
+                    d->reject();
+                    return;
+                }
+                const QModelIndex fila = lista->model()->index(int(ahora.indexOf(elegido)), 0, lista->rootIndex());
+                lista->scrollTo(fila);
+                QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(fila).center());
+                auto* botones = d->findChild<QDialogButtonBox*>("buttonBox");
+                QPushButton* boton = botones->button(
+                    d->acceptMode() == QFileDialog::AcceptOpen ? QDialogButtonBox::Open : QDialogButtonBox::Save);
+                // Pressed from outside this tick: a question's own loop needs the timer again.
+                QTimer::singleShot(0, boton, [boton] { boton->click(); });
+                return;
+            }
+        });
+        reloj.start();
+    }
+};
+
+// A folder of files whose names are no UTF-8: the Open and Save dialogs list them with
+// the others, and what the user clicks opens, or is replaced after the question, under
+// the bytes it has on the disk.
+TEST(Abrir, FilesWhoseNamesAreNotUtf8AreListedAndTakenByTheirBytes) {
+    Entorno e;
+    e.Arrancar();
+    Reiniciar(e);
+    const QByteArray carpeta = QFile::encodeName(e.Ruta("juegos")) + "/";
+    QDir().mkpath(e.Ruta("juegos"));
+    const QByteArray partida = "0000\r\n0000\r\nA\r\n5254\r\n5755\r\n\r\n";
+    for (const QByteArray& n : {QByteArray("ok.tvp"), QByteArray("caf\xe9.tvp"), QByteArray("x\xff\xfe.tvp")})
+        std::ofstream(std::string(carpeta + n), std::ios::binary) << partida.toStdString();
+    const QStringList nombres = {"ok.tvp", nombres::DeBytes("caf\xe9.tvp"), nombres::DeBytes("x\xff\xfe.tvp")};
+    DirectorioFicheros = e.Ruta("juegos") + "/";
+    TipoFichero = "1";
+    {
+        Raton r(nombres, nombres[1]);
+        Mdi().mnuAbrirPartida->trigger();
+        EXPECT_EQ(r.vistos, nombres);
+    }
+    EXPECT_TRUE(e.mensajes.empty()) << e.mensajes.front().texto.toStdString();
+    EXPECT_NE(std::find(DatosPartida.begin(), DatosPartida.end(), "5254"), DatosPartida.end());
+    // A game saved over the third: asked first, then its bytes are the new game's.
+    Reiniciar(e);
+    Jugada("e2e4");
+    {
+        Raton r(nombres, nombres[2]);
+        GuardarPartida();
+        EXPECT_EQ(r.vistos, nombres);
+        EXPECT_EQ(r.preguntas.size(), 1);
+    }
+    std::ifstream guardada(std::string(carpeta + "x\xff\xfe.tvp"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(guardada)), {});
+    EXPECT_NE(bytes, partida.toStdString());
+    EXPECT_NE(bytes.find("5254"), std::string::npos);
 }
 
 TEST(Abrir, DroppedFilesOpenByTheirKindWhateverTheCase) {
