@@ -29,6 +29,7 @@
 #include "app/ApiFunciones.h"
 #include "app/CMensaje.h"
 #include "app/ColorRgb.h"
+#include "app/CommonDialogs.h"
 #include "app/Opciones.h"
 #include "app/Variables.h"
 #include "board/Coronacion.h"
@@ -714,12 +715,23 @@ std::string NombresRaros(Azar& azar) {
     testsupport::PonerSuplente(carpeta + "/tavorin");
     FijarCarpetaPrograma(nombres::Carpeta(QByteArray::fromStdString(carpeta)));
     LineaComandos = nombres::DeBytes(QByteArray::fromStdString(partida));
-    bool arrancado = false;
+    bool arrancado = false, elegida = true;
     double salida = 0;
     Estado([&] {
         e.Arrancar();
         arrancado = VentanasSituadas;
         Tvp();
+        // The Open dialog lists the game file among the others, and gives its bytes when
+        // it is chosen (a folder whose name is no UTF-8 it cannot show).
+        if (nombres::DeBytes(QByteArray::fromStdString(carpeta)).toUtf8() == QByteArray::fromStdString(carpeta)) {
+            const QString hoja = nombres::DeBytes(QByteArray::fromStdString(partida.substr(carpeta.size() + 1)));
+            RatonDialogo r({hoja}, hoja, 10000);
+            QString donde;
+            const QString ruta =
+                DialogoFichero(nullptr, 1, "Tavorin", {}, QString("Tavorin") + QChar(0) + "*.tvp" + QChar(0) + QChar(0),
+                               QString::fromStdString(carpeta), "1", donde);
+            elegida = nombres::Bytes(ruta) == QByteArray::fromStdString(partida);
+        }
         auto d = ResponderDialogo(nombres::DeBytes(QByteArray::fromStdString(guardada)));
         GuardarPartida();
         const auto inicio = std::chrono::steady_clock::now();
@@ -734,6 +746,8 @@ std::string NombresRaros(Azar& azar) {
     TrazaMensajes(e, "nombres");
     std::string p;
     if (!arrancado) p += "did not start; ";
+    if (arrancado && !elegida)
+        p += "the Open dialog did not give the game file named " + Legible(partida.substr(carpeta.size())) + "; ";
     if (arrancado && !Dicho(e, 2))
         p += "the game file named " + Legible(partida.substr(carpeta.size())) + " did not replay; ";
     if (arrancado && Dicho(e, 34) && !fs::exists(guardada))

@@ -9,14 +9,20 @@
 #include "shell/Mdi.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstddef>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -71,6 +77,49 @@ void TeclearNombre(QFileDialog* dialogo, const QString& ruta) {
     // The name chosen alone: the entry the dialog proposed is no longer chosen.
     dialogo->selectFile(ruta);
     if (auto* nombre = dialogo->findChild<QLineEdit*>("fileNameEdit")) nombre->setText(ruta);
+}
+
+RatonDialogo::RatonDialogo(const QStringList& esperados, const QString& elegido, int esperaMs) {
+    desde_.start();
+    reloj_.setInterval(5);
+    QObject::connect(&reloj_, &QTimer::timeout, [=, this] { Mirar(esperados, elegido, esperaMs); });
+    reloj_.start();
+}
+
+void RatonDialogo::Mirar(const QStringList& esperados, const QString& elegido, int esperaMs) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* caja = qobject_cast<QMessageBox*>(w); caja && caja->isVisible()) {
+            preguntas << caja->text();
+            caja->button(QMessageBox::Yes)->click();
+            return;
+        }
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* d = qobject_cast<QFileDialog*>(w);
+        if (!d || !d->isVisible() || !vistos.isEmpty()) continue;
+        auto* lista = d->findChild<QListView*>("listView");
+        QStringList ahora;
+        for (int i = 0; lista && i < lista->model()->rowCount(lista->rootIndex()); ++i)
+            ahora << lista->model()->index(i, 0, lista->rootIndex()).data().toString();
+        const bool todos =
+            std::all_of(esperados.begin(), esperados.end(), [&](const QString& n) { return ahora.contains(n); });
+        // The folder is still being read.
+        if (!todos && desde_.elapsed() < esperaMs) return;
+        vistos = ahora;
+        if (!todos) {
+            d->reject();
+            return;
+        }
+        const QModelIndex fila = lista->model()->index(int(ahora.indexOf(elegido)), 0, lista->rootIndex());
+        lista->scrollTo(fila);
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(fila).center());
+        auto* botones = d->findChild<QDialogButtonBox*>("buttonBox");
+        QPushButton* boton = botones->button(d->acceptMode() == QFileDialog::AcceptOpen ? QDialogButtonBox::Open
+                                                                                        : QDialogButtonBox::Save);
+        // Pressed from outside this tick: a question's own loop needs the timer again.
+        QTimer::singleShot(0, boton, [boton] { boton->click(); });
+        return;
+    }
 }
 
 QString Entorno::Recursos() { return QStringLiteral(TAVORIN_RECURSOS); }

@@ -7,8 +7,10 @@
 #include "app/CMensaje.h"
 #include "child_process.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <cstddef>
 #include <deque>
@@ -53,6 +55,22 @@ class QFileDialog;
 // selectFile alone leaves the box as it is while the box has the keyboard, which the
 // window system may have given it.
 void TeclearNombre(QFileDialog* dialogo, const QString& ruta);
+
+// Answers the next file dialog as a person does with the mouse: once its list shows
+// every name of `esperados`, a click on `elegido` and one on its Open or Save button; a
+// question that follows is answered Yes. A list still short after `esperaMs` is left
+// by Cancel. `vistos`: what the list showed.
+class RatonDialogo {
+public:
+    RatonDialogo(const QStringList& esperados, const QString& elegido, int esperaMs = 60000);
+    QStringList vistos;
+    QStringList preguntas;
+
+private:
+    void Mirar(const QStringList& esperados, const QString& elegido, int esperaMs);
+    QTimer reloj_;
+    QElapsedTimer desde_;
+};
 
 class Entorno {
 public:

@@ -31,23 +31,18 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDialogButtonBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -553,57 +548,6 @@ TEST(Abrir, EachKindOfFileGoesItsWay) {
     EXPECT_EQ(Reglas().Turno, 0);
 }
 
-// Answers the next file dialog as a person does with the mouse: once the dialog's list
-// shows every name of `esperados`, a click on `elegido` and one on the dialog's Open or
-// Save button; a question that follows is answered Yes. Gives what the list showed.
-struct Raton {
-    QStringList vistos;
-    QStringList preguntas;
-    QTimer reloj;
-    QElapsedTimer desde;
-
-    Raton(const QStringList& esperados, const QString& elegido) {
-        desde.start();
-        reloj.setInterval(5);
-        QObject::connect(&reloj, &QTimer::timeout, [this, esperados, elegido] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (auto* caja = qobject_cast<QMessageBox*>(w); caja && caja->isVisible()) {
-                    preguntas << caja->text();
-                    caja->button(QMessageBox::Yes)->click();
-                    return;
-                }
-            }
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* d = qobject_cast<QFileDialog*>(w);
-                if (!d || !d->isVisible() || !vistos.isEmpty()) continue;
-                auto* lista = d->findChild<QListView*>("listView");
-                QStringList ahora;
-                for (int i = 0; lista && i < lista->model()->rowCount(lista->rootIndex()); ++i)
-                    ahora << lista->model()->index(i, 0, lista->rootIndex()).data().toString();
-                const bool todos = std::all_of(esperados.begin(), esperados.end(),
-                                               [&](const QString& n) { return ahora.contains(n); });
-                // The folder is still being read; a list still short after a minute stays so.
-                if (!todos && desde.elapsed() < 60000) return;
-                vistos = ahora;
-                if (!todos) {
-                    d->reject();
-                    return;
-                }
-                const QModelIndex fila = lista->model()->index(int(ahora.indexOf(elegido)), 0, lista->rootIndex());
-                lista->scrollTo(fila);
-                QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(fila).center());
-                auto* botones = d->findChild<QDialogButtonBox*>("buttonBox");
-                QPushButton* boton = botones->button(
-                    d->acceptMode() == QFileDialog::AcceptOpen ? QDialogButtonBox::Open : QDialogButtonBox::Save);
-                // Pressed from outside this tick: a question's own loop needs the timer again.
-                QTimer::singleShot(0, boton, [boton] { boton->click(); });
-                return;
-            }
-        });
-        reloj.start();
-    }
-};
-
 // A folder of files whose names are no UTF-8: the Open and Save dialogs list them with
 // the others, and what the user clicks opens, or is replaced after the question, under
 // the bytes it has on the disk.
@@ -620,7 +564,7 @@ TEST(Abrir, FilesWhoseNamesAreNotUtf8AreListedAndTakenByTheirBytes) {
     DirectorioFicheros = e.Ruta("juegos") + "/";
     TipoFichero = "1";
     {
-        Raton r(nombres, nombres[1]);
+        RatonDialogo r(nombres, nombres[1]);
         Mdi().mnuAbrirPartida->trigger();
         EXPECT_EQ(r.vistos, nombres);
     }
@@ -630,7 +574,7 @@ TEST(Abrir, FilesWhoseNamesAreNotUtf8AreListedAndTakenByTheirBytes) {
     Reiniciar(e);
     Jugada("e2e4");
     {
-        Raton r(nombres, nombres[2]);
+        RatonDialogo r(nombres, nombres[2]);
         GuardarPartida();
         EXPECT_EQ(r.vistos, nombres);
         EXPECT_EQ(r.preguntas.size(), 1);
