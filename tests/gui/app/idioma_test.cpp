@@ -263,7 +263,7 @@ TEST_P(IdiomaAnterior, AFileOfTheLastReleaseIsReadAndLacksNoText) {
     EXPECT_EQ(Estado([&] { e.Arrancar(); }), -1);
     EXPECT_TRUE(e.mensajes.empty()) << e.mensajes.front().texto.toStdString();
     EXPECT_EQ(Opciones().IdiomaElegido(), QString::fromUtf8(c.elegido));
-    EXPECT_GE(Opciones().Combo1->findText(QString::fromUtf8(c.como)), 0);
+    EXPECT_TRUE(Opciones().OfreceIdioma(QString::fromUtf8(c.como)));
     for (int n = 110; n <= texto::UltimoTexto; ++n) {
         EXPECT_EQ(TextosIdioma[n], DeSerie(c.deSerie, "Mensajes", QString::number(n))) << n;
         EXPECT_FALSE(TextosIdioma[n].isEmpty()) << n;

@@ -95,7 +95,8 @@ TEST_F(Ficheros, ChatLogAndBoardPicture) {
 // same, and the save that says done holds its bytes under that name, nothing under the
 // name the dialog proposed.
 TEST_F(Ficheros, TheAnswerGoesInWhereverTheFocusIs) {
-    Chat().ChatList->setPlainText("Ana: hola");
+    Chat().Borrar();
+    Chat().Anadir("Ana: hola");
     QTimer foco;
     foco.setInterval(1);
     QObject::connect(&foco, &QTimer::timeout, [&foco] {
@@ -112,7 +113,7 @@ TEST_F(Ficheros, TheAnswerGoesInWhereverTheFocusIs) {
         GuardarChat();
     }
     EXPECT_EQ(Vistos(), "33");
-    EXPECT_TRUE(e->Contenido("chat.txt").endsWith("Ana: hola\r\n"));
+    EXPECT_TRUE(e->Contenido("chat.txt").contains("\r\nAna: hola\r\n"));
     EXPECT_FALSE(QFile::exists(e->Ruta("Chat")));
 }
 
