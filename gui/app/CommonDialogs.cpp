@@ -56,13 +56,15 @@ public:
     void Mostrar(const QString& carpeta, const QStringList& patrones) {
         auto* fuente = qobject_cast<QFileSystemModel*>(sourceModel());
         if (!fuente) return;
-        if (!extras_.isEmpty()) {
+        // A folder Qt's model has let go of shows none of them any more.
+        if (!extras_.isEmpty() && carpeta_.isValid()) {
             const QModelIndex padre = mapFromSource(carpeta_);
             const int n = QIdentityProxyModel::rowCount(padre);
             beginRemoveRows(padre, n, n + int(extras_.size()) - 1);
             extras_.clear();
             endRemoveRows();
         }
+        extras_.clear();
         carpeta_ = fuente->index(carpeta);
         ruta_ = nombres::ConBarra(carpeta);
         QStringList nuevos;
@@ -145,6 +147,7 @@ class DialogoGuardar : public QFileDialog {
 public:
     DialogoGuardar(QWidget* dueno, const QString& titulo, const QString& carpeta, const CompletarNombre& completar)
         : QFileDialog(dueno, titulo, carpeta), completar_(completar) {
+        // Qt's own dialog, whose views this one extends, whatever the desktop offers.
         setOption(QFileDialog::DontUseNativeDialog);
         crudos_ = new NombresCrudos(this);
         setProxyModel(crudos_);
@@ -180,7 +183,7 @@ public:
         const QString escrito = Elegido();
         // Qt checks a name as it reads it; a name with a quote, or one that is not UTF-8
         // (a file Qt does not see), is checked here.
-        const bool entero = escrito == selectedFiles().value(0) && nombres::Bytes(escrito) == escrito.toUtf8();
+        const bool deQt = escrito == selectedFiles().value(0) && nombres::Bytes(escrito) == escrito.toUtf8();
         if (escrito.isEmpty() || QFileInfo(escrito).isDir()) {
             QFileDialog::accept();
             return;
@@ -198,12 +201,12 @@ public:
         const QString final =
             completar_ ? completar_(escrito, QString::number(nameFilters().indexOf(selectedNameFilter()) + 1))
                        : escrito;
-        if (entero && final == escrito) {
+        if (deQt && final == escrito) {
             QFileDialog::accept();
             return;
         }
         if (!nombres::Existe(final) || testOption(DontConfirmOverwrite)) {
-            entero ? QFileDialog::accept() : QDialog::accept();
+            deQt ? QFileDialog::accept() : QDialog::accept();
             return;
         }
         const auto respuesta = QMessageBox::warning(
