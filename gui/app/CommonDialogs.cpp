@@ -226,10 +226,10 @@ protected:
         QModelIndex elegido;
         if (vista && evento->type() == QEvent::MouseButtonDblClick && objeto == vista->viewport())
             elegido = vista->indexAt(static_cast<QMouseEvent*>(evento)->position().toPoint());
-        const auto* tecla = static_cast<QKeyEvent*>(evento);
-        if (vista && objeto == vista && evento->type() == QEvent::KeyPress &&
-            (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter))
-            elegido = vista->currentIndex();
+        if (vista && objeto == vista && evento->type() == QEvent::KeyPress) {
+            const int tecla = static_cast<QKeyEvent*>(evento)->key();
+            if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) elegido = vista->currentIndex();
+        }
         if (crudos_->Ruta(elegido).isEmpty()) return QFileDialog::eventFilter(objeto, evento);
         Elegir({elegido});
         accept();

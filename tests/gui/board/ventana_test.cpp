@@ -24,6 +24,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <QUrl>
@@ -144,6 +145,26 @@ std::string Solapan() {
     return solapan;
 }
 
+// The free part of the screen, in pixels of the main window's area.
+QRect Pantalla() {
+    const QMdiArea* area = Mdi().Area;
+    return area->screen()->availableGeometry().translated(-area->mapToGlobal(QPoint(0, 0)));
+}
+
+// A window of its own stands whole on the screen, off the board where the screen has
+// room for it beside the board; "" when it does.
+std::string EnPantalla(const Forma& f) {
+    const QRect r = Rect(f), p = Pantalla(), t = Rect(Tavorin());
+    const bool sitio = (p.width() >= r.width() &&
+                        (t.y() - p.y() >= r.height() || p.y() + p.height() - (t.y() + t.height()) >= r.height())) ||
+                       (p.height() >= r.height() &&
+                        (t.x() - p.x() >= r.width() || p.x() + p.width() - (t.x() + t.width()) >= r.width()));
+    std::string fallo;
+    if (!p.contains(r)) fallo += f.objectName().toStdString() + " is not whole on the screen; ";
+    if (sitio && r.intersects(t)) fallo += f.objectName().toStdString() + " covers the board; ";
+    return fallo;
+}
+
 // Whether the area has room for the window beside the board, right of it or below it.
 bool HayHueco(const QRect& ventana) {
     const QSize vista = Mdi().Area->viewport()->size();
@@ -196,15 +217,19 @@ TEST_F(Partida, WhenTheBoardChangesSizeTheSideWindowsStayInViewBesideIt) {
 }
 
 // A side window that would open over the board opens beside it, within the area's
-// view while the area has room there.
+// view while the area has room there; a window of its own stands whole on the screen.
 TEST_F(Partida, ASideWindowOpensBesideTheBoard) {
     for (int lado : kTamanos) {
         LugaresGuardados();
         Tamano(lado);
         for (Forma* f : Laterales()) {
             f->Show();
-            EXPECT_EQ(Tapan(), "") << lado << " " << f->objectName().toStdString();
-            if (HayHueco(Rect(*f))) {
+            if (f->Marco()->isWindow()) {
+                EXPECT_EQ(EnPantalla(*f), "") << lado;
+            } else {
+                EXPECT_EQ(Tapan(), "") << lado << " " << f->objectName().toStdString();
+            }
+            if (!f->Marco()->isWindow() && HayHueco(Rect(*f))) {
                 EXPECT_EQ(Fuera(), "") << lado << " " << f->objectName().toStdString();
             }
             f->Hide();
@@ -213,17 +238,14 @@ TEST_F(Partida, ASideWindowOpensBesideTheBoard) {
 }
 
 // The EPD list centres itself again each time it is activated: it still goes beside
-// the board rather than over it, in view where there is room.
+// the board rather than over it where the screen has room, whole on the screen.
 TEST_F(Partida, TheEpdListActivatedAgainStaysBesideTheBoard) {
     for (int lado : kTamanos) {
         LugaresGuardados();
         Tamano(lado);
         fEpd().Show();
         fEpd().Form_Activate();
-        EXPECT_EQ(Tapan(), "") << lado;
-        if (HayHueco(Rect(fEpd()))) {
-            EXPECT_EQ(Fuera(), "") << lado;
-        }
+        EXPECT_EQ(EnPantalla(fEpd()), "") << lado;
         fEpd().Hide();
     }
 }

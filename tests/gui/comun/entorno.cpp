@@ -79,14 +79,14 @@ void TeclearNombre(QFileDialog* dialogo, const QString& ruta) {
     if (auto* nombre = dialogo->findChild<QLineEdit*>("fileNameEdit")) nombre->setText(ruta);
 }
 
-RatonDialogo::RatonDialogo(const QStringList& esperados, const QString& elegido, int esperaMs) {
+RatonDialogo::RatonDialogo(const QStringList& esperados, const QString& elegido, int esperaMs, bool doble) {
     desde_.start();
     reloj_.setInterval(5);
-    QObject::connect(&reloj_, &QTimer::timeout, [=, this] { Mirar(esperados, elegido, esperaMs); });
+    QObject::connect(&reloj_, &QTimer::timeout, [=, this] { Mirar(esperados, elegido, esperaMs, doble); });
     reloj_.start();
 }
 
-void RatonDialogo::Mirar(const QStringList& esperados, const QString& elegido, int esperaMs) {
+void RatonDialogo::Mirar(const QStringList& esperados, const QString& elegido, int esperaMs, bool doble) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* caja = qobject_cast<QMessageBox*>(w); caja && caja->isVisible()) {
             preguntas << caja->text();
@@ -112,7 +112,17 @@ void RatonDialogo::Mirar(const QStringList& esperados, const QString& elegido, i
         }
         const QModelIndex fila = lista->model()->index(int(ahora.indexOf(elegido)), 0, lista->rootIndex());
         lista->scrollTo(fila);
-        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(fila).center());
+        const QPoint punto = lista->visualRect(fila).center();
+        if (doble) {
+            // Pressed from outside this tick, as the button below.
+            QWidget* vista = lista->viewport();
+            QTimer::singleShot(0, vista, [vista, punto] {
+                QTest::mouseClick(vista, Qt::LeftButton, {}, punto);
+                QTest::mouseDClick(vista, Qt::LeftButton, {}, punto);
+            });
+            return;
+        }
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, punto);
         auto* botones = d->findChild<QDialogButtonBox*>("buttonBox");
         QPushButton* boton = botones->button(d->acceptMode() == QFileDialog::AcceptOpen ? QDialogButtonBox::Open
                                                                                         : QDialogButtonBox::Save);

@@ -57,17 +57,18 @@ class QFileDialog;
 void TeclearNombre(QFileDialog* dialogo, const QString& ruta);
 
 // Answers the next file dialog as a person does with the mouse: once its list shows
-// every name of `esperados`, a click on `elegido` and one on its Open or Save button; a
-// question that follows is answered Yes. A list still short after `esperaMs` is left
-// by Cancel. `vistos`: what the list showed.
+// every name of `esperados`, a click on `elegido` and one on its Open or Save button
+// (with `doble`, a double click on `elegido` alone); a question that follows is
+// answered Yes. A list still short after `esperaMs` is left by Cancel. `vistos`: what
+// the list showed.
 class RatonDialogo {
 public:
-    RatonDialogo(const QStringList& esperados, const QString& elegido, int esperaMs = 60000);
+    RatonDialogo(const QStringList& esperados, const QString& elegido, int esperaMs = 60000, bool doble = false);
     QStringList vistos;
     QStringList preguntas;
 
 private:
-    void Mirar(const QStringList& esperados, const QString& elegido, int esperaMs);
+    void Mirar(const QStringList& esperados, const QString& elegido, int esperaMs, bool doble);
     QTimer reloj_;
     QElapsedTimer desde_;
 };

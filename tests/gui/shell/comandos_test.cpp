@@ -549,8 +549,8 @@ TEST(Abrir, EachKindOfFileGoesItsWay) {
 }
 
 // A folder of files whose names are no UTF-8: the Open and Save dialogs list them with
-// the others, and what the user clicks opens, or is replaced after the question, under
-// the bytes it has on the disk.
+// the others, and what the user double-clicks opens, or what is chosen and replaced after
+// the question is written, under the bytes it has on the disk.
 TEST(Abrir, FilesWhoseNamesAreNotUtf8AreListedAndTakenByTheirBytes) {
     Entorno e;
     e.Arrancar();
@@ -564,7 +564,7 @@ TEST(Abrir, FilesWhoseNamesAreNotUtf8AreListedAndTakenByTheirBytes) {
     DirectorioFicheros = e.Ruta("juegos") + "/";
     TipoFichero = "1";
     {
-        RatonDialogo r(nombres, nombres[1]);
+        RatonDialogo r(nombres, nombres[1], 60000, true);
         Mdi().mnuAbrirPartida->trigger();
         EXPECT_EQ(r.vistos, nombres);
     }
