@@ -147,7 +147,7 @@ std::string Solapan() {
 
 // The free part of the screen, in pixels of the main window's area.
 QRect Pantalla() {
-    const QMdiArea* area = Mdi().Area;
+    const QMdiArea* area = Forma::AreaMdi();
     return area->screen()->availableGeometry().translated(-area->mapToGlobal(QPoint(0, 0)));
 }
 
