@@ -470,13 +470,18 @@ void sort_root_list() {
 // ---- book, opening and random moves ------------------------------------------------------------
 // Outside analysis: the first move of the chosen opening (at the game's first or second
 // ply, as trosk_mode says), then the book while it keeps answering, then, with kids_mode,
-// a random legal move. Returns true when `out` holds the move.
+// a random legal move. Each chooses among the moves left in the search (a host's
+// searchmoves, the avoid list): none of them in the book, the search runs. Returns true
+// when `out` holds the move.
 bool move_without_search(int side, think_outcome& out) {
     uint32_t moves[MAX_ROOT_MOVES];
-    for (int i = 0; i < root_count; ++i) moves[i] = root_list[i].move;
+    int count = 0;
+    for (int i = 0; i < root_count; ++i)
+        if (!root_list[i].excluded) moves[count++] = root_list[i].move;
+    if (count == 0) return false;
     if (hooks.trosk_first_move &&
         ((board.ply == 0 && (trosk_mode & TROSK_AS_WHITE)) || (board.ply == 1 && (trosk_mode & TROSK_AS_BLACK)))) {
-        if (const uint32_t m = hooks.trosk_first_move(side, moves, root_count)) {
+        if (const uint32_t m = hooks.trosk_first_move(side, moves, count)) {
             out.code = THINK_BOOK;
             out.move = m;
             pv_copy(out.pv, m, root_list[0].pv + 1);
@@ -487,7 +492,7 @@ bool move_without_search(int side, think_outcome& out) {
     }
     if (book_miss_count < BOOK_MISS_LIMIT && use_book && hooks.book_choose_move) {
         int flagged = 0;
-        if (const uint32_t m = hooks.book_choose_move(side, moves, root_count, LVL_BOOK_REJECT, 0, &flagged)) {
+        if (const uint32_t m = hooks.book_choose_move(side, moves, count, LVL_BOOK_REJECT, 0, &flagged)) {
             book_miss_count = 0;
             out.code = flagged ? THINK_BOOK_FLAGGED : THINK_BOOK;
             choose_move(out, m);
@@ -497,7 +502,7 @@ bool move_without_search(int side, think_outcome& out) {
     }
     ++book_miss_count;
     if (kids_mode == KIDS_RANDOM_MOVES && search_state == SEARCH_PLAY) {
-        choose_move(out, root_list[std::rand() % root_count].move);
+        choose_move(out, moves[std::rand() % count]);
         print_thinking(out.pv, 0, 0, search_elapsed(), THINKING_KIDS_MOVE, THINKING_LAST);
         return true;
     }

@@ -354,6 +354,37 @@ TEST(OrvikUci, ABookMoveIsToldWithoutAnEmptyPv) {
     }
 }
 
+// The book answers only among the host's searchmoves: a listed move the book knows is
+// played from the book; where it knows none of them, the search chooses among them.
+TEST(OrvikUci, TheBookChoosesOnlyAmongSearchmoves) {
+    std::string pgn;
+    for (const char* game : {"1. e4 e5", "1. e4 c5", "1. e4 e6", "1. d4 d5", "1. d4 Nf6", "1. d4 e6"})
+        pgn += std::string("[Result \"1-0\"]\n\n") + game + " 1-0\n\n";
+    session s(std::vector<std::pair<std::string, std::string>>{{"six.pgn", pgn}});
+    s.send({"book_create six.pgn 101 10", "uci"});
+    ASSERT_TRUE(s.got(s.until([](const std::string& l) { return l == "uciok"; })));
+    const struct {
+        const char* go;
+        std::vector<std::string> answers;
+        bool from_book;
+    } cases[] = {
+        {"go searchmoves g1f3 b1c3 movetime 300", {"g1f3", "b1c3"}, false},
+        {"go searchmoves a2a3 depth 3", {"a2a3"}, false},
+        {"go searchmoves g1f3 d2d4 movetime 300", {"d2d4"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.go);
+        s.send({"position startpos", c.go});
+        const auto lines = s.until_prefix("bestmove", 20s);
+        ASSERT_TRUE(s.got(lines));
+        const std::string& last = lines.back();
+        const std::string best = last.substr(9, last.find(' ', 9) - 9);
+        EXPECT_NE(std::find(c.answers.begin(), c.answers.end(), best), c.answers.end()) << best;
+        const bool book_line = std::any_of(lines.begin(), lines.end(), [](auto& l) { return starts_with(l, "info depth 0 "); });
+        EXPECT_EQ(book_line, c.from_book);
+    }
+}
+
 // ucinewgame ends the game's record and starts the next numbered log, as new does: one
 // log per game, each with its own game.
 TEST(OrvikUci, UcinewgameStartsANewGameRecordAndLog) {
