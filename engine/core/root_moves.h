@@ -5,5 +5,6 @@
 #include <cstdint>
 
 constexpr int SEARCHMOVES_MAX = 302;
+constexpr int SEARCHMOVES_MOST = SEARCHMOVES_MAX - 1;  // moves of a host's list taken
 extern uint32_t searchmoves_list[SEARCHMOVES_MAX];
 extern int searchmoves_count;  // -1 at start; 0 or less: every root move is searched

@@ -222,18 +222,19 @@ bool begins_go_word(const std::string& text) {
 }  // namespace
 
 // A word that is no legal move is passed over (the host's list may hold a move of
-// another position); the first word of go ends the list.
+// another position), and so are the moves past the list's room; the first word of go
+// ends the list.
 size_t parse_searchmoves(const std::string& text) {
     searchmoves_count = 0;
     size_t i = 0;
     for (;;) {
         i = skip_blanks(text, i);
-        if (i >= text.size() || searchmoves_count > 300 || begins_go_word(text.substr(i))) break;
+        if (i >= text.size() || begins_go_word(text.substr(i))) break;
         size_t end = 0;
         const std::string word = word_at(text, i, 255, &end);
-        if (const uint32_t move = parse_move(word, side_to_move, nullptr, nullptr))
-            searchmoves_list[searchmoves_count++] = move;
-        else
+        if (const uint32_t move = parse_move(word, side_to_move, nullptr, nullptr)) {
+            if (searchmoves_count < SEARCHMOVES_MOST) searchmoves_list[searchmoves_count++] = move;
+        } else
             level_printf(LVL_UCI, "info string searchmoves: %s is not a legal move\n", word.c_str());
         i = end;
     }

@@ -110,6 +110,7 @@ TEST(HostClocks, ADepthBesideTheClockKeepsTheClock) {
 }
 
 // The protocol's new takes back a depth limit of sd: the next game plays by its clock.
+// The console's new keeps it.
 // Where sd stood without a clock, its time without end goes too; a time per move that
 // st gave stays.
 TEST(HostClocks, NewTakesBackTheDepthLimitOfSd) {
@@ -131,4 +132,8 @@ TEST(HostClocks, NewTakesBackTheDepthLimitOfSd) {
         EXPECT_GE(longest_think(WHITE), c.least);
         EXPECT_LE(longest_think(WHITE), c.most);
     }
+    // The console's new game keeps it: a limit typed there holds for the next games.
+    xboard_mode = 0;
+    x.run({"sd 3", "new"});
+    EXPECT_EQ(max_depth, 3);
 }

@@ -129,16 +129,22 @@ TEST(UciGo, SearchmovesRestrictTheRootAndReadingGoesOn) {
 }
 
 // A word of the list that is no legal move is passed over: the list goes on, and so
-// does the reading of go after it.
+// does the reading of go after it; so do the moves past the list's room.
 TEST(UciGo, AWordOfSearchmovesThatIsNoMoveIsPassedOver) {
     uci_session s;
+    auto repeated = [](const std::string& words, int n) {
+        std::string all;
+        for (int i = 0; i < n; ++i) all += words;
+        return all;
+    };
     const struct {
-        const char* go;
+        std::string go;
         int moves;  // in the list
     } cases[] = {
         {"go searchmoves e2e5 depth 3", 0},
         {"go searchmoves e2e4 e2e5 d2d4 depth 3", 2},
         {"go searchmoves junk depth 3", 0},
+        {"go searchmoves" + repeated(" e2e4 d2d4", 200) + " depth 3", 301},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.go);
