@@ -59,6 +59,18 @@ void make_and_record_move(int side, uint32_t move, int score, uint32_t flags) {
     if (score != NO_SCORE) last_score[side] = score;
 }
 
+int engine_moves_out_of_book(int side) {
+    const uint32_t mover = ply_mover_flag(side);
+    int count = 0;
+    for (int p = board.ply; p >= 1; --p) {
+        const uint32_t flags = game_history[p].flags;
+        if (!(flags & mover)) continue;
+        if (flags & THINK_BOOK) break;
+        if (flags & (THINK_SEARCHED | THINK_ONLY_MOVE)) ++count;
+    }
+    return count;
+}
+
 bool game_from_standard_position() { return start_move_number == 0 && start_fen == STANDARD_START; }
 
 int side_of_ply(int p) { return start_side() ^ ((p - 1) & 1); }
@@ -75,7 +87,6 @@ void new_game_record() {
     clear_move_ordering();
     record_length = 0;
     reset_clocks();
-    engine_move_count = 0;
     start_move_number = 0;
     start_fen = board_to_fen(WHITE, false);
     move_number_offset = 0;

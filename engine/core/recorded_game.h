@@ -43,6 +43,11 @@ void record_move_text(history_entry& h, uint32_t move);
 // Makes a game move and records it: score, flag word and SAN text in the history entry.
 void make_and_record_move(int side, uint32_t move, int score, uint32_t flags);
 
+// The moves of `side` the engine chose out of the book since its last book move, read
+// from the game record (a host that replays its game keeps the flags of the engine's
+// moves): searched and forced moves count; moves it did not choose are passed over.
+int engine_moves_out_of_book(int side);
+
 // Whether the game began at the standard start position.
 bool game_from_standard_position();
 // The side that made ply p (p >= 1) and the move number of ply p, counted from the

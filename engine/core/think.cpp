@@ -15,6 +15,7 @@
 #include "core/movegen.h"
 #include "core/movetext.h"
 #include "core/output.h"
+#include "core/recorded_game.h"
 #include "core/search.h"
 #include "core/eval.h"
 #include "core/settings.h"
@@ -674,8 +675,10 @@ uint32_t think(int side, int* code_out, int* score_out, int* depth_out, uint16_t
     }
     exclude_root_moves();
 
-    // The time for the move (none by nodes alone).
+    // The time for the move (none by nodes alone): the first moves out of the book of
+    // the game on the board get more of it.
     abort_search = 0;
+    engine_move_count = engine_moves_out_of_book(side);
     if (clock_limits_search()) allocate_time(side, &usetime, &mintime, &maxtime);
     time_limit = usetime;
     const game_phase phase = phase_of_game();

@@ -139,15 +139,9 @@ void note_book_position(int side, uint32_t move, bool engine_moved, bool ponderi
         write_book_hole(move);
 }
 
-// The move made and recorded: the engine's moves out of the book counted, its search
-// depth kept, the last book move remembered while the book answers.
+// The move made and recorded: its search depth kept, the last book move remembered
+// while the book answers.
 void make_move_played(int side, uint32_t move, int score, int flags, bool engine_moved, bool pondering) {
-    if (engine_moved) {
-        if (flags & THINK_BOOK)
-            engine_move_count = 0;
-        else
-            ++engine_move_count;
-    }
     make_and_record_move(side, move, score, static_cast<uint32_t>(flags));
     record_changed = 1;
     if (engine_moved) ply_recorded_value[board.ply] = last_think_depth;

@@ -9,9 +9,13 @@
 #include "core/clock.h"
 #include "core/fen.h"
 #include "core/hash.h"
+#include "core/movegen.h"
 #include "core/movetext.h"
+#include "core/recorded_game.h"
+#include "core/search.h"
 #include "core/settings.h"
 #include "core/state.h"
+#include "front/game_loop.h"
 #include "front/new_game.h"
 #include "front/uci.h"
 #include "front/uci_options.h"
@@ -154,6 +158,34 @@ TEST(UciGo, AWordOfSearchmovesThatIsNoMoveIsPassedOver) {
         EXPECT_EQ(searchmoves_count, c.moves);
     }
     EXPECT_TRUE(has_line(s.out.lines(), "info string searchmoves: e2e5 is not a legal move"));
+}
+
+// The host replays its game with every position: the engine's moves in it still count
+// as its moves out of the book (the clock's bonus for the first of them is not given
+// again at every move), and a book move starts the count anew.
+TEST(UciGo, TheEnginesMovesOutOfTheBookCountOverTheHostsReplays) {
+    uci_session s;
+    front_search_tables();
+    const struct {
+        int played;   // what the engine's move was, as the driver records it
+        int counted;  // the engine's moves out of the book when it thinks about it
+    } turns[] = {
+        {THINK_BOOK, 0}, {THINK_SEARCHED, 0}, {THINK_SEARCHED, 1}, {THINK_ONLY_MOVE, 2},
+        {THINK_BOOK, 3}, {THINK_SEARCHED, 0}, {THINK_SEARCHED, 1},
+    };
+    std::string game;
+    for (const auto& t : turns) {
+        SCOPED_TRACE(game);
+        run_line("position startpos moves" + game);
+        run_line("go depth 1");
+        const uint32_t move = think(WHITE, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_EQ(engine_move_count, t.counted);
+        ASSERT_NE(move, 0u);
+        replay_and_record_move(WHITE, move, 0, static_cast<uint32_t>(t.played), 1);
+        move_list_entry replies[MAX_ROOT_MOVES];
+        ASSERT_GT(generate_legal_moves(BLACK, 0, replies), 0);
+        game += " " + move_to_coordinates(move) + " " + move_to_coordinates(replies[0].move);
+    }
 }
 
 TEST(UciOptions, SpinsBooleansCombosAndClamps) {
