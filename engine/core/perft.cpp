@@ -11,8 +11,9 @@ double perft_counts[64];
 int perft_stopped = 0;
 
 namespace {
-// Calls of perft (the nodes above the last ply) until the input is looked at again.
-constexpr uint32_t PERFT_POLL_INTERVAL = 8192;
+// Calls of perft (the nodes two plies and more above the leaves, each some ten
+// microseconds) until the input is looked at again: a few milliseconds.
+constexpr uint32_t PERFT_POLL_INTERVAL = 256;
 uint32_t perft_poll_countdown = PERFT_POLL_INTERVAL;
 
 // The legal moves of `side` at `ply`: the leaves below it.

@@ -7,6 +7,7 @@
 #include "core/board.h"
 #include "core/eval.h"
 #include "core/fen.h"
+#include "core/hooks.h"
 #include "core/makemove.h"
 #include "core/movegen.h"
 #include "core/output.h"
@@ -55,9 +56,28 @@ void time_make_unmake_captures() {
 // Adds one attack on a square: the count and the attacker's flag.
 void mark(uint32_t* table, int sq, uint32_t flag) { table[sq] = (table[sq] + 1) | flag; }
 
+// The input is looked at about every LOOK_MS of a run (the wall clock read every
+// LOOK_CALLS calls, whatever clock times the routine): isready is answered as in a
+// search, and a line that stops a count (`?`, quit, a move) stops the benchmark.
+constexpr long LOOK_CALLS = 1024;
+constexpr uint32_t LOOK_MS = 10;
+bool bench_stopped = false;
+uint32_t last_look = 0;
+
+void look_at_input() {
+    const uint32_t now = millis();
+    if (now - last_look < LOOK_MS) return;
+    last_look = now;
+    if (hooks.count_poll && hooks.count_poll()) bench_stopped = true;
+}
+
 uint32_t runs_ms(void (*routine)(), long n) {
     const uint32_t t0 = benchmark_clock();
-    for (long i = 0; i < n; ++i) routine();
+    for (long i = 0; i < n && !bench_stopped;) {
+        const long batch_end = n - i > LOOK_CALLS ? i + LOOK_CALLS : n;
+        for (; i < batch_end; ++i) routine();
+        look_at_input();
+    }
     return benchmark_clock() - t0;
 }
 
@@ -102,7 +122,10 @@ void bench_routine(void (*routine)(), const char* label, int moves) {
     constexpr long MAX_CALIBRATION_CALLS = 1L << 30;
     long n = 20000;
     uint32_t ms;
-    while ((ms = runs_ms(routine, n)) <= benchmark_calibration_ms && n < MAX_CALIBRATION_CALLS) n *= 2;
+    if (bench_stopped) return;
+    while ((ms = runs_ms(routine, n)) <= benchmark_calibration_ms && n < MAX_CALIBRATION_CALLS && !bench_stopped)
+        n *= 2;
+    if (bench_stopped) return;
     if (ms == 0) {
         // A billion calls in no measurable time: the routine costs nothing here.
         level_printf(LVL_BOOK, "%8s: no measurable time in %ld calls\n", label, n);
@@ -110,6 +133,7 @@ void bench_routine(void (*routine)(), const char* label, int moves) {
     }
     const long m = static_cast<long>(benchmark_run_seconds / (ms * 0.001) * static_cast<double>(n));
     const double seconds = runs_ms(routine, m) * 0.001;
+    if (bench_stopped) return;
     const double t = seconds > 0 ? seconds : 0.001;
     level_printf(LVL_BOOK, "%8s: %9.1f calls/s, %7.3f us/call", label, m / t, t * 1000000.0 / static_cast<double>(m));
     if (moves == 0) {
@@ -123,6 +147,7 @@ void bench_routine(void (*routine)(), const char* label, int moves) {
 namespace {
 // Making and taking back the moves of a list: with no move there is nothing to time.
 void bench_make_unmake(void (*routine)(), const char* label, int moves, const char* what) {
+    if (bench_stopped) return;
     if (moves == 0)
         level_printf(LVL_BOOK, "%8s: nothing to time, no %s\n", label, what);
     else
@@ -132,6 +157,8 @@ void bench_make_unmake(void (*routine)(), const char* label, int moves, const ch
 
 void speed_test(int side) {
     bench_side = side;
+    bench_stopped = false;
+    last_look = millis();
     bench_routine(time_eval, "eval", 0);
     bench_routine(build_attack_tables, "ataks", 0);
     bench_routine(time_incheck, "incheck", 0);
@@ -150,6 +177,7 @@ void speed_test(int side) {
     bench_routine(time_caplist, "caplist", list_captures);
     move_list_start[1] = capture_start + list_captures;
     bench_make_unmake(time_make_unmake_captures, "Mum(c)", list_captures, "captures");
+    if (bench_stopped) level_printf(LVL_BOOK, "speed stopped\n");
 }
 
 void kbpk_test() {

@@ -15,6 +15,7 @@
 #include "core/board.h"
 #include "core/eval.h"
 #include "core/fen.h"
+#include "core/hooks.h"
 #include "core/output.h"
 #include "front/benchmark.h"
 #include "front_env.h"
@@ -102,6 +103,37 @@ TEST_F(Benchmark, EndsOnTheRealClockWithoutCaptures) {
         ASSERT_EQ(lines.size(), 13u) << fen << "\n" << out.text();
         EXPECT_EQ(lines[12], "  Mum(c): nothing to time, no captures") << fen;
     }
+    benchmark_calibration_ms = saved_calibration;
+    benchmark_run_seconds = saved_run;
+}
+
+// A count and the speed benchmark look at the input every few milliseconds as they run
+// (isready is answered there), and a line that stops them (here the third look's) stops
+// them there.
+TEST_F(Benchmark, CountsLookAtTheInputAsTheyRunAndStop) {
+    benchmark_clock = millis;
+    const uint32_t saved_calibration = benchmark_calibration_ms;
+    const double saved_run = benchmark_run_seconds;
+    benchmark_calibration_ms = 5;
+    benchmark_run_seconds = 0.05;
+    const auto saved_poll = hooks.count_poll;
+    static int looks = 0;
+    hooks.count_poll = [] { return ++looks >= 3 ? 1 : 0; };
+    const struct {
+        const char* command;
+        const char* stopped;
+    } cases[] = {{"perftest 5", "perftest stopped after"}, {"speed", "speed stopped"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+        output_capture out;
+        output_levels[LVL_BOOK] = output_levels[LVL_NORMAL] = 1;
+        looks = 0;
+        run_line(c.command);
+        EXPECT_EQ(looks, 3);
+        EXPECT_NE(out.text().find(c.stopped), std::string::npos) << out.text();
+    }
+    hooks.count_poll = saved_poll;
     benchmark_calibration_ms = saved_calibration;
     benchmark_run_seconds = saved_run;
 }
