@@ -184,7 +184,7 @@ TEST(UciGo, TheEnginesMovesOutOfTheBookCountOverTheHostsReplays) {
         replay_and_record_move(WHITE, move, 0, static_cast<uint32_t>(t.played), 1);
         move_list_entry replies[MAX_ROOT_MOVES];
         ASSERT_GT(generate_legal_moves(BLACK, 0, replies), 0);
-        game += " " + move_to_coordinates(move) + " " + move_to_coordinates(replies[0].move);
+        for (const uint32_t m : {move, replies[0].move}) game.append(" ").append(move_to_coordinates(m));
     }
 }
 
