@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <string>
 
 #include "core/board.h"
@@ -589,7 +588,8 @@ bool time_is_up(int score) {
 // After a finished one the clock may end the search; the next window lies around its
 // score; a mate found (or suffered) surely enough ends it (outside analysis, and not for
 // a win when the root repeats), and so do the depth limit, a mate within the mate limit
-// and kids_mode. At the last depth an analysis waits for its end. Returns whether the
+// (or, without one, the mate's depth searched with plies to spare: the pruning may hide
+// a mate from the search of its own depth) and kids_mode. At the last depth an analysis waits for its end. Returns whether the
 // last iteration finished.
 bool deepen_iteratively(int side, bool analysis, bool root_repeated, game_phase phase, think_outcome& out) {
     std::memset(pv_hint, 0, sizeof pv_hint);
@@ -611,35 +611,14 @@ bool deepen_iteratively(int side, bool analysis, bool root_repeated, game_phase 
             ((score >= MATE + MATE_SPARE_PLIES - depth && !root_repeated) || score <= depth - MATE - MATE_SPARE_PLIES))
             return true;
         if (!analysis && max_depth > 0 && depth >= max_depth) return true;
-        if (!analysis && mate_limit > 0 && score >= MATE - (2 * mate_limit - 1)) return true;
+        if (!analysis && mate_limit > 0 &&
+            (score >= MATE - (2 * mate_limit - 1) || depth >= 2 * mate_limit - 1 + MATE_SEARCH_SPARE_PLIES))
+            return true;
         if (kids_mode && search_state == SEARCH_PLAY) return true;
         if (depth == PLY_LIMIT && analysis && hooks.analysis_wait) hooks.analysis_wait();
     }
     return true;
 }
-
-// ---- a mate search ---------------------------------------------------------------------------
-// A search for a mate within the mate limit looks at every move: the null move and
-// futility pruning, which hide a mate behind a reduced search, are off while it runs,
-// so that the depth of the limit's moves holds every such mate (the mating move is a
-// check, searched to the end of its replies).
-class full_width_search {
-public:
-    full_width_search() : high_(null_high), low_(null_low), endgame_(null_endgame), prune_(prune) {
-        null_high = null_low = null_endgame = prune = 0;
-    }
-    ~full_width_search() {
-        null_high = high_;
-        null_low = low_;
-        null_endgame = endgame_;
-        prune = prune_;
-    }
-    full_width_search(const full_width_search&) = delete;
-    full_width_search& operator=(const full_width_search&) = delete;
-
-private:
-    const int high_, low_, endgame_, prune_;
-};
 
 }  // namespace
 
@@ -686,10 +665,7 @@ uint32_t think(int side, int* code_out, int* score_out, int* depth_out, uint16_t
     sort_root_list();
     if (!analysis && move_without_search(side, out)) return hand_back(out, code_out, score_out, depth_out, pv_out);
 
-    std::optional<full_width_search> mate_search;
-    if (!analysis && mate_limit > 0) mate_search.emplace();
     const bool completed_last = deepen_iteratively(side, analysis, repetitions >= 1, phase, out);
-    mate_search.reset();
 
     // The final line, and the result code of a searched move.
     if (!out.searched_choice) choose_move(out, root_list[0].move);

@@ -142,6 +142,9 @@ constexpr int SCORE_DROP_MARGIN = 25;
 // the search.
 constexpr int MATE_STOP_DEPTH = 4;
 constexpr int MATE_SPARE_PLIES = 2;
+// A mate search (go mate N) that finds no mate in N moves or fewer ends once it has
+// searched this many plies past the mate's own depth of 2N - 1.
+constexpr int MATE_SEARCH_SPARE_PLIES = 4;
 // Searches in a row without a book move after which the book is no longer asked.
 constexpr int BOOK_MISS_LIMIT = 5;
 // Nodes between two looks at the clock and the input.

@@ -298,9 +298,20 @@ void set_host_clocks(go_request g) {
     if (search_state == SEARCH_PLAY) clock_start(side_to_move);
 }
 
+// A mate search without a clock or movetime (it cannot prove that there is no mate)
+// takes at most MATE_BASE_SECONDS and MATE_SECONDS_PER_MOVE for each of its moves, never
+// more than MATE_MOST_SECONDS.
+constexpr double MATE_BASE_SECONDS = 5.0;
+constexpr double MATE_SECONDS_PER_MOVE = 1.0;
+constexpr double MATE_MOST_SECONDS = 15.0;
+double mate_search_seconds(long long moves) {
+    const double n = static_cast<double>(std::clamp(moves, 1LL, 1000LL));
+    return std::min(MATE_BASE_SECONDS + MATE_SECONDS_PER_MOVE * n, MATE_MOST_SECONDS);
+}
+
 // The time the search may take: an analysis until stop; the clock, with movetime as
-// the most a move may take when both are given; movetime; or no limit of time when a
-// depth or mate limit is given alone. Otherwise the clocks stay as they are (a node
+// the most a move may take when both are given; movetime; the time of a mate search;
+// or no limit of time when a depth limit is given alone. Otherwise the clocks stay as they are (a node
 // limit alone searches by its count).
 void set_go_time(const go_request& g) {
     move_time_cap = 0.0;
@@ -312,14 +323,17 @@ void set_go_time(const go_request& g) {
         if (g.movetime > 0) move_time_cap = movetime;
     } else if (g.movetime > 0) {
         set_fixed_time_per_move(movetime);
-    } else if (g.has_depth || g.has_mate) {
+    } else if (g.has_mate) {
+        set_fixed_time_per_move(mate_search_seconds(g.mate));
+    } else if (g.has_depth) {
         set_fixed_time_per_move(UNTIMED_MOVE_SECONDS);
     }
 }
 
 // Every limit given is a limit, and the search ends at the first it reaches: a depth of
-// 0 or below is a depth of 1; a mate in n ends the search when found, or when the n
-// moves' depth is searched without it. An analysis ("infinite") runs until stop.
+// 0 or below is a depth of 1; a mate in n ends the search when found, or when the
+// search has gone past the n moves' depth without it (think), or at its time. An
+// analysis ("infinite") runs until stop.
 void set_go_limits(const go_request& g) {
     constexpr long long MOST_PLIES = 10000;
     max_depth = 0;
@@ -329,11 +343,7 @@ void set_go_limits(const go_request& g) {
     if (g.infinite) return;
     if (g.nodes > 0) node_limit = g.nodes > MOST_NODES ? MOST_NODES : static_cast<uint32_t>(g.nodes);
     if (g.has_depth) max_depth = static_cast<int>(std::clamp(g.depth, 1LL, MOST_PLIES));
-    if (g.has_mate) {
-        mate_limit = static_cast<int>(std::clamp(g.mate, 1LL, MOST_PLIES / 2));
-        const int plies = 2 * mate_limit - 1;
-        if (max_depth == 0 || plies < max_depth) max_depth = plies;
-    }
+    if (g.has_mate) mate_limit = static_cast<int>(std::clamp(g.mate, 1LL, MOST_PLIES / 2));
 }
 
 }  // namespace

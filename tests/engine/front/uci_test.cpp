@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/board.h"
@@ -166,6 +167,7 @@ TEST(UciGo, AWordOfSearchmovesThatIsNoMoveIsPassedOver) {
 TEST(UciGo, TheEnginesMovesOutOfTheBookCountOverTheHostsReplays) {
     uci_session s;
     front_search_tables();
+    output_capture quiet;
     const struct {
         int played;   // what the engine's move was, as the driver records it
         int counted;  // the engine's moves out of the book when it thinks about it
@@ -185,6 +187,52 @@ TEST(UciGo, TheEnginesMovesOutOfTheBookCountOverTheHostsReplays) {
         move_list_entry replies[MAX_ROOT_MOVES];
         ASSERT_GT(generate_legal_moves(BLACK, 0, replies), 0);
         for (const uint32_t m : {move, replies[0].move}) game.append(" ").append(move_to_coordinates(m));
+    }
+}
+
+// go mate N is the normal search, pruning and all (the same nodes as go depth to the
+// depth it reached), that stops at a mate in N moves or fewer: WAC.001's mate in 2,
+// hidden from the search of depth 3, is found deeper. Without such a mate it ends 4
+// plies past the mate's depth, or after 5 s and 1 s a move (15 s at most).
+TEST(UciGo, GoMateIsTheNormalSearchWithItsBounds) {
+    uci_session s;
+    front_search_tables();
+    output_capture quiet;
+    const struct {
+        const char* fen;
+        int moves;
+        const char* best;  // nullptr: no mate within the moves
+        int depth;         // where the search ended, 0 for any
+        double seconds;
+    } cases[] = {
+        {"2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1", 2, "g3g6", 0, 7.0},
+        {"r3k2r/pp1n1ppp/2p1pn2/q2p4/1bPP4/2N1PN2/PPQB1PPP/R3KB1R w KQkq - 0 1", 1, nullptr, 5, 6.0},
+        {"r3k2r/pp1n1ppp/2p1pn2/q2p4/1bPP4/2N1PN2/PPQB1PPP/R3KB1R w KQkq - 0 1", 12, nullptr, -1, 15.0},
+    };
+    auto search = [](const char* fen, const std::string& go, int* score, int* depth) {
+        new_game(NEW_GAME_FULL);
+        run_line(std::string("position fen ") + fen);
+        run_line(go);
+        const uint32_t move = think(side_to_move, nullptr, score, depth, nullptr);
+        return std::make_pair(move, nodes_searched);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.fen) + " mate " + std::to_string(c.moves));
+        run_line("go mate " + std::to_string(c.moves));
+        EXPECT_DOUBLE_EQ(clocks[WHITE].pt, c.seconds);
+        EXPECT_EQ(clocks[WHITE].fixed, 1);
+        if (c.depth < 0) continue;  // no search: the time alone
+        int score = 0, depth = 0;
+        const auto [move, nodes] = search(c.fen, "go mate " + std::to_string(c.moves), &score, &depth);
+        if (c.best) {
+            EXPECT_EQ(move_to_coordinates(move), c.best);
+            EXPECT_GE(score, MATE - (2 * c.moves - 1));
+        } else {
+            EXPECT_EQ(depth, c.depth);
+            EXPECT_LT(score, MATE_RANGE);
+        }
+        int plain_score = 0, plain_depth = 0;
+        EXPECT_EQ(search(c.fen, "go depth " + std::to_string(depth), &plain_score, &plain_depth).second, nodes);
     }
 }
 
