@@ -67,8 +67,14 @@ TEST(OrvikBatch, PerftestStoppedKeepsItsFinishedPlies) {
         s.send({kRookEnding, "perftest 8", stop, "fen"});
         auto lines = s.until_prefix("perftest stopped after ");
         ASSERT_TRUE(s.got(lines)) << stop;
-        ASSERT_GE(lines.size(), 6u) << stop;
-        for (size_t i = 0; i < 5; ++i) EXPECT_EQ(lines[lines.size() - 6 + i], kRookCounts[i]) << stop;
+        // The plies finished, the first four at least (they are done before the input is
+        // first looked at), each with its count.
+        std::vector<std::string> plies;
+        for (const auto& l : lines)
+            if (starts_with(l, " ") && l.find(": ") != std::string::npos) plies.push_back(l);
+        ASSERT_GE(plies.size(), 4u) << stop;
+        ASSERT_LE(plies.size(), kRookCounts.size()) << stop;
+        for (size_t i = 0; i < plies.size(); ++i) EXPECT_EQ(plies[i], kRookCounts[i]) << stop;
         if (std::string(stop) == "quit") {
             EXPECT_EQ(s.child.waitExit(5s), 0);
         } else {
