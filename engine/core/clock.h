@@ -20,7 +20,7 @@ struct clock_record {
 };
 extern clock_record clocks[2];  // 0 White, 1 Black
 extern double game_time_60;     // time the control gives for 60 moves
-extern int engine_move_count;   // engine moves since it left the book
+extern int engine_move_count;   // the engine's moves out of the book in this game (set by think)
 
 // The fixed time per move of a search that other limits end (sd, a host's depth, node
 // or mate limit alone, an analysis until stop): for the clock, no limit.

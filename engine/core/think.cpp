@@ -589,8 +589,8 @@ bool time_is_up(int score) {
 // score; a mate found (or suffered) surely enough ends it (outside analysis, and not for
 // a win when the root repeats), and so do the depth limit, a mate within the mate limit
 // (or, without one, the mate's depth searched with plies to spare: the pruning may hide
-// a mate from the search of its own depth) and kids_mode. At the last depth an analysis waits for its end. Returns whether the
-// last iteration finished.
+// a mate from the search of its own depth) and kids_mode. At the last depth an analysis
+// waits for its end. Returns whether the last iteration finished.
 bool deepen_iteratively(int side, bool analysis, bool root_repeated, game_phase phase, think_outcome& out) {
     std::memset(pv_hint, 0, sizeof pv_hint);
     int alpha = -FULL_WINDOW, beta = FULL_WINDOW;
