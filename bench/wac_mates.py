@@ -1,18 +1,21 @@
 #!/usr/bin/env python3
-"""go mate over a suite: the mates a reference search finds, answered by go mate N.
+"""go mate over a suite: the mates stockfish finds, answered by go mate N.
 
-Usage: wac_mates.py [--reference ENGINE] [--seconds S] [--most N] [--bound S] ENGINE [EPD]
+Usage: wac_mates.py [--reference ENGINE] [--seconds S] [--most N] [--bound S]
+                    [--no-mate N,N,...] [--no-mate-positions K] [--no-mate-bound S] ENGINE [EPD]
 
 Every position of the suite (tests/data/wac.epd by default) is searched first by the
-reference engine (ENGINE itself by default) for S seconds (5): a "score mate k" with k
-of at most N (4) marks a mate in k. ENGINE then gets "go mate k" on each such position:
-its answer must come within the bound (30 s), carry a "score mate" of k or less, and be
-a mating move, which the reference confirms by a search of the position after it (the
-side to move is mated there). On the positions without such a mate, "go mate 2" must
-still answer within the bound. Prints each failure and the counts; exit status 1 when
-one failed."""
+reference engine (stockfish by default, never ENGINE itself) for S seconds (2): a "score
+mate k" with k of at most N (6) marks a mate in k. ENGINE then gets "go mate k" on each
+such position: its answer must come within the bound (10 s), carry a "score mate" of k or
+less, and be a mating move, which the reference confirms by a search of the position
+after it (the side to move is mated there). On the first K (22) positions without such a
+mate, ENGINE gets "go mate n" for each n of the no-mate list (5,6,8): each answer must
+come within the no-mate bound (20 s). Prints each failure, the slowest answer by n and
+the counts; exit status 1 when one failed."""
 import argparse
 import os
+import shutil
 import re
 import sys
 import time
@@ -50,18 +53,29 @@ def search(engine, fen, go, bound, moves=""):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--reference")
-    parser.add_argument("--seconds", type=float, default=5.0)
-    parser.add_argument("--most", type=int, default=4)
-    parser.add_argument("--bound", type=float, default=30.0)
+    parser.add_argument("--reference", default=shutil.which("stockfish") or "/usr/games/stockfish")
+    parser.add_argument("--seconds", type=float, default=2.0)
+    parser.add_argument("--most", type=int, default=6)
+    parser.add_argument("--bound", type=float, default=10.0)
+    parser.add_argument("--no-mate", default="5,6,8")
+    parser.add_argument("--no-mate-positions", type=int, default=22)
+    parser.add_argument("--no-mate-bound", type=float, default=20.0)
     parser.add_argument("engine")
     parser.add_argument("epd", nargs="?", default=os.path.join(TOP, "tests", "data", "wac.epd"))
     args = parser.parse_args()
+    no_mate = [int(n) for n in args.no_mate.split(",") if n]
     engine = UciEngine("engine", "uci", args.engine)
-    reference = UciEngine("reference", "uci", args.reference or args.engine)
+    reference = UciEngine("reference", "uci", args.reference)
     engine.start()
     reference.start()
-    failures, mates, others, worst = 0, 0, 0, 0.0
+    failures, mates, others = 0, 0, 0
+    slowest = {}  # "mate k" or "no mate n" -> (seconds, position)
+
+    def note(what, ident, seconds, bound):
+        t = seconds if seconds is not None else bound
+        if what not in slowest or t > slowest[what][0]:
+            slowest[what] = (t, ident)
+
     try:
         for ident, fen, _ in read_suite(args.epd):
             _, _, k = search(reference, fen, "go movetime %d" % int(args.seconds * 1000), args.seconds + 30)
@@ -73,23 +87,30 @@ def main():
                     _, reply, after = search(reference, fen, "go movetime 1000", 31, best)
                     mated = (after is not None and after <= 0) or reply in ("0000", "(none)")
                 ok = seconds is not None and mate is not None and 0 < mate <= k and mated
-                what = "go mate %d" % k
-            else:
+                note("mate in %d" % k, ident, seconds, args.bound)
+                if k == args.most:
+                    print("%s go mate %d: %s in %.2f s" % (ident, k, best, seconds if seconds is not None else -1))
+                if not ok:
+                    failures += 1
+                    print("FAIL %s: go mate %d answered %s, score mate %s, %s" %
+                          (ident, k, best, mate, "%.2f s" % seconds if seconds is not None else "no answer"))
+            elif others < args.no_mate_positions:
                 others += 1
-                seconds, best, mate = search(engine, fen, "go mate 2", args.bound)
-                ok = seconds is not None
-                what = "go mate 2 (no mate in %d by the reference)" % args.most
-            worst = max(worst, seconds if seconds is not None else args.bound)
-            if not ok:
-                failures += 1
-                print("FAIL %s: %s answered %s, score mate %s, %s" %
-                      (ident, what, best, mate, "%.2f s" % seconds if seconds is not None else "no answer"))
+                for n in no_mate:
+                    seconds, best, mate = search(engine, fen, "go mate %d" % n, args.no_mate_bound)
+                    note("no mate, go mate %d" % n, ident, seconds, args.no_mate_bound)
+                    if seconds is None:
+                        failures += 1
+                        print("FAIL %s: go mate %d (no mate in %d by the reference): no answer within %.0f s" %
+                              (ident, n, args.most, args.no_mate_bound))
             sys.stdout.flush()
     finally:
         engine.stop()
         reference.stop()
-    print("%d positions with a mate in %d or fewer, %d without; %d failed; slowest answer %.2f s" %
-          (mates, args.most, others, failures, worst))
+    for what in sorted(slowest):
+        print("slowest %-22s %6.2f s (%s)" % (what, slowest[what][0], slowest[what][1]))
+    print("%d positions with a mate in %d or fewer, %d without asked; %d failed" %
+          (mates, args.most, others, failures))
     return 1 if failures else 0
 
 
