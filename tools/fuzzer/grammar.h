@@ -45,10 +45,10 @@ struct answer_bounds {
 };
 
 // How long a sound engine may take to answer the UCI go `words` (the text after "go"):
-// the longest clock given (with its increment) or the movetime, or nothing for a small
-// depth (4 at most, 0 and below being 1) or mate (2 at most) while `short_plies` (no
-// extension setting has made a ply long), or for a node limit (100,000 at most),
-// whichever is least, and `margin` on top. None when the search may run until stop
+// the longest clock given (with its increment) or the movetime, the time of a mate search
+// without those (5 s and 1 s a move, 15 s at most), or nothing for a small depth (4 at
+// most, 0 and below being 1) while `short_plies` (no extension setting has made a ply
+// long), or for a node limit (100,000 at most), whichever is least, and `margin` on top. None when the search may run until stop
 // (ponder, infinite), when it has no limit of these, or when its words are not plain (a
 // value that is no integer, a searchmoves word that the engine may take for a word of
 // go: the engine may read them otherwise).

@@ -90,8 +90,8 @@ TEST(FuzzGrammar, TheSeedFilesHoldOnlyLinesARunMaySend) {
     for (size_t run = 0; run < 100; ++run) check(21, run);
 }
 
-// The bound within which a go's bestmove is due: the clock or movetime, or the margin
-// alone for a small limit, the least of them; none for a search that may run until stop
+// The bound within which a go's bestmove is due: the clock or movetime, a mate search's
+// time, or the margin alone for a small limit, the least of them; none for a search that may run until stop
 // or has no small limit, and none for words the engine may stop reading at. The words of
 // searchmoves, moves or not, end at the next word of go.
 TEST(FuzzOracle, AGoIsDueWithinItsClockOrItsSmallLimit) {
@@ -109,10 +109,11 @@ TEST(FuzzOracle, AGoIsDueWithinItsClockOrItsSmallLimit) {
         {"movetime 700 depth 40", milliseconds(700) + m},
         {"depth 0", m},
         {"depth -3", m},
-        {"mate 2", m},
+        {"mate 2", milliseconds(7000) + m},
+        {"mate 0", milliseconds(6000) + m},
+        {"mate 40", milliseconds(15000) + m},
         {"nodes 2000", m},
         {"depth 30", std::nullopt},
-        {"mate 3", std::nullopt},
         {"nodes 0", std::nullopt},
         {"", std::nullopt},
         {"infinite depth 1", std::nullopt},
