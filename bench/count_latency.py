@@ -16,27 +16,10 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from answer_latency import answer_ms, percentile  # noqa: E402
 from match import UciEngine  # noqa: E402
 
 TIMEOUT = 2.0
-
-
-def answer_ms(engine, line, prefix):
-    """Milliseconds from writing `line` to the first line that begins with `prefix`."""
-    engine.send(line)
-    sent = engine.last_write
-    deadline = time.monotonic() + TIMEOUT
-    while True:
-        got = engine.read(deadline - time.monotonic())
-        if got is None:
-            return float("inf")
-        if got.startswith(prefix):
-            return (engine.last_read - sent) * 1000.0
-
-
-def percentile(values, share):
-    ordered = sorted(values)
-    return ordered[min(len(ordered) - 1, int(share * len(ordered) + 0.999999) - 1)]
 
 
 def measure(path, command, tries, rng):
@@ -50,11 +33,11 @@ def measure(path, command, tries, rng):
         ready = []
         for _ in range(tries):
             time.sleep(rng.uniform(0.1, 0.4))
-            ready.append(answer_ms(engine, "isready", "readyok"))
+            ready.append(answer_ms(engine, "isready", "readyok", TIMEOUT))
             if ready[-1] == float("inf"):
                 return ready, None
         engine.send("?")
-        stopped = answer_ms(engine, "isready", "readyok")
+        stopped = answer_ms(engine, "isready", "readyok", TIMEOUT)
         return ready, stopped
     finally:
         engine.kill()

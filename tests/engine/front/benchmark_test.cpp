@@ -29,15 +29,29 @@ struct Benchmark : ::testing::Test {
     void SetUp() override {
         front_search_tables();
         saved_clock = benchmark_clock;
+        saved_calibration = benchmark_calibration_ms;
+        saved_run = benchmark_run_seconds;
         benchmark_clock = hundred_seconds_a_reading;
     }
-    void TearDown() override { benchmark_clock = saved_clock; }
+    void TearDown() override {
+        benchmark_clock = saved_clock;
+        benchmark_calibration_ms = saved_calibration;
+        benchmark_run_seconds = saved_run;
+    }
+    // Short runs on the real clock.
+    void real_clock_short_runs(double run_seconds) {
+        benchmark_clock = millis;
+        benchmark_calibration_ms = 5;
+        benchmark_run_seconds = run_seconds;
+    }
     int position(const std::string& fen) {
         int side = WHITE;
         EXPECT_EQ(parse_fen(fen, &side, false), 0);
         return side;
     }
     uint32_t (*saved_clock)() = nullptr;
+    uint32_t saved_calibration = 0;
+    double saved_run = 0;
 };
 
 TEST_F(Benchmark, ThirteenLinesInOrder) {
@@ -84,11 +98,7 @@ TEST_F(Benchmark, ThirteenLinesInOrder) {
 // On the real clock a routine that costs nothing (the start position has no capture to
 // make) once kept the calibration doubling for ever; every line comes now.
 TEST_F(Benchmark, EndsOnTheRealClockWithoutCaptures) {
-    benchmark_clock = millis;
-    const uint32_t saved_calibration = benchmark_calibration_ms;
-    const double saved_run = benchmark_run_seconds;
-    benchmark_calibration_ms = 5;
-    benchmark_run_seconds = 0.02;
+    real_clock_short_runs(0.02);
     for (const char* fen :
          {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"}) {
         const int side = position(fen);
@@ -103,19 +113,13 @@ TEST_F(Benchmark, EndsOnTheRealClockWithoutCaptures) {
         ASSERT_EQ(lines.size(), 13u) << fen << "\n" << out.text();
         EXPECT_EQ(lines[12], "  Mum(c): nothing to time, no captures") << fen;
     }
-    benchmark_calibration_ms = saved_calibration;
-    benchmark_run_seconds = saved_run;
 }
 
 // A count and the speed benchmark look at the input every few milliseconds as they run
 // (isready is answered there), and a line that stops them (here the third look's) stops
 // them there.
 TEST_F(Benchmark, CountsLookAtTheInputAsTheyRunAndStop) {
-    benchmark_clock = millis;
-    const uint32_t saved_calibration = benchmark_calibration_ms;
-    const double saved_run = benchmark_run_seconds;
-    benchmark_calibration_ms = 5;
-    benchmark_run_seconds = 0.05;
+    real_clock_short_runs(0.05);
     const auto saved_poll = hooks.count_poll;
     static int looks = 0;
     hooks.count_poll = [] { return ++looks >= 3 ? 1 : 0; };
@@ -134,8 +138,6 @@ TEST_F(Benchmark, CountsLookAtTheInputAsTheyRunAndStop) {
         EXPECT_NE(out.text().find(c.stopped), std::string::npos) << out.text();
     }
     hooks.count_poll = saved_poll;
-    benchmark_calibration_ms = saved_calibration;
-    benchmark_run_seconds = saved_run;
 }
 
 TEST_F(Benchmark, AttackTablesCountAndFlagTheAttackers) {
