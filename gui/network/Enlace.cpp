@@ -344,10 +344,13 @@ void Recibir(const QByteArray& datos, bool final) {
         RupturaProtocolo();
         return;
     }
+    // A cut message waits for its rest a while after each arrival; the peer's first
+    // line a while after it began: an earliest-form peer's next messages, which come
+    // behind it, do not keep it waiting.
     QTimer* corte = ::Enlace().TimerCorte;
     if (!r.troceador.Esperando())
         corte->stop();
-    else if (!datos.isEmpty() || !corte->isActive())
+    else if (!corte->isActive() || (!datos.isEmpty() && !r.troceador.EsperaPrimeraLinea()))
         corte->start();
     PedirDespacho();
 }

@@ -7,6 +7,7 @@
 #include "board/Tavorin.h"
 #include "network/Chat.h"
 #include "network/Enlace.h"
+#include "network/Ranking.h"
 #include "network/Red.h"
 #include "network/Reloj.h"
 #include "network/Troceador.h"
@@ -159,6 +160,39 @@ TEST_F(Enlace, ThePeerIsGreetedToldTheVersionAndLaterTheRanking) {
     corte.setInterval(2000);
     EXPECT_TRUE(Reglas().Conectado);
     EXPECT_TRUE(e->mensajes.empty());
+}
+
+// A peer of the earliest form ends no line and sends each message alone: its
+// greeting, its version and its ranking, each one send at its own time, are each
+// read, however they fall against the wait for a first line's rest.
+TEST_F(Enlace, AnEarliestFormPeersFirstMessagesAreReadOneByOne) {
+    const QByteArray saludo = "Mensaje Old ha entrado. Tavorin versi\xC3\xB3n 1.55";
+    const struct {
+        int version, ranking;  // ms after the greeting
+    } casos[] = {{300, 2500}, {600, 2500}, {300, 1000}, {1000, 2000}};
+    int puntos = 1300;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.version << " ms, ranking at " << c.ranking << " ms");
+        ConectarAlServidor();
+        VersionRival.clear();
+        ++puntos;
+        const QByteArray ranking = "Ranking 7-3-2-2-" + QByteArray::number(puntos);
+        QObject ambito;
+        // The peer's own pace is what is tested.
+        Enviar(saludo);
+        QTimer::singleShot(c.version, &ambito, [this] { Enviar("VersionTV 1.55"); });
+        QTimer::singleShot(c.ranking, &ambito, [this, ranking] { Enviar(ranking); });
+        ASSERT_TRUE(Esperar([&] { return ::Ranking().RegPuntuacion[9] == puntos; }, 8000));
+        EXPECT_EQ(::Ranking().RegPuntuacion[5], 7);
+        EXPECT_EQ(VersionRival, "1.55");
+        const QStringList chat = ::Chat().Conversacion().split(u'\n', Qt::SkipEmptyParts);
+        EXPECT_TRUE(chat.contains("Old ha entrado. Tavorin versi\u00f3n 1.55")) << chat.join(" | ").toStdString();
+        EXPECT_EQ(red::Red().troceador.MarcoDelPar(), tvp::Marco::Sin);
+        par.disconnectFromHost();
+        ASSERT_TRUE(Esperar([] { return !Reglas().Conectado; }));
+        par.abort();
+        leidos.clear();
+    }
 }
 
 TEST_F(Enlace, APeerThatFloodsWhileABoxWaitsBreaksTheLink) {
