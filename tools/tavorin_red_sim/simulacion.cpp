@@ -3,6 +3,8 @@
 #include "enlace.h"
 #include "modelo.h"
 
+#include "network/PalabrasTabla.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -130,6 +132,11 @@ private:
     std::string Estado(int i) const;
     bool EnAcciones() const { return ahora_ < finAcciones_; }
     int Partidas() const { return int(std::max(c_[0].juegos.size(), c_[1].juegos.size())); }
+    // The copy is of an older form than the model's (it never says "Veredictos").
+    bool Antigua(int i) const {
+        return op_.pareja == Pareja::Antigua || op_.pareja == Pareja::Anteriores ||
+               (i == 1 && op_.pareja != Pareja::Nueva);
+    }
 
     void Preparar();
     void Mandar(int i, const std::string& texto, bool mate = false);
@@ -215,9 +222,10 @@ void Sim::Mandar(int i, const std::string& texto, bool mate) {
     }
     Envio e;
     e.texto = texto;
-    // A peer of the older form announces itself so.
-    if (texto.rfind("VersionTV", 0) == 0 && (op_.pareja == Pareja::Antigua || (i == 1 && op_.pareja != Pareja::Nueva)))
-        e.texto = "VersionTV 1.55";
+    // A peer of the older form announces itself so; one of the earliest, as a later
+    // version: the version never tells the form.
+    if (texto.rfind(tvp::palabra::VersionTV, 0) == 0 && Antigua(i))
+        e.texto = op_.pareja == Pareja::Primera ? "VersionTV 1.60 beta" : "VersionTV 1.55";
     // The earliest copies have no word for a fallen flag.
     if (i == 1 && op_.pareja == Pareja::Primera && texto.rfind("Bandera", 0) == 0) {
         Traza(F("%s: not sent, the earliest copies have no such word: %s", Nombre(i), texto.c_str()));
@@ -605,7 +613,11 @@ Resultado Sim::Correr() {
     // its own as the link comes up.
     Aplicar(0, c_[0].m->Enlazar(red::Rol::Juez, red::FormaPar::Antigua, 0), "links, listening");
     Aplicar(1, c_[1].m->Enlazar(red::Rol::Segundo, red::FormaPar::Antigua, 0), "links, connecting");
-    for (int i = 0; i < 2; ++i) Mandar(i, "VersionTV 1.56");
+    for (int i = 0; i < 2; ++i) {
+        Mandar(i, "VersionTV 1.56");
+        // Only a copy that ends its games with a judge says so.
+        if (!Antigua(i)) Mandar(i, tvp::palabra::Veredictos);
+    }
     for (int i = 0; i < 2; ++i) Poner(az_.Entre(0, 200), Que::Tick, i);
     nuevoPuesto_ = true;
     Poner(az_.Entre(50, 1500), Que::Pedir, int(az_.Entre(0, 1)), int(Pedido::Nuevo));

@@ -1,7 +1,8 @@
 // The board window's link with a raw socket for a peer, over 127.0.0.1 on a free
 // port: the greeting, version and ranking, joined and cut arrivals, the ends of a
-// link from either side, and a peer that floods or goes silent.
-#include "entorno.h"
+// link from either side, a peer that floods or goes silent, and peers of the
+// earliest form.
+#include "red_pruebas.h"
 
 #include "app/Variables.h"
 #include "board/Tavorin.h"
@@ -271,6 +272,52 @@ TEST_F(Enlace, APeerThatGoesOrASendThatNeverCompletes) {
     ASSERT_EQ(e->mensajes.size(), 1u);
     EXPECT_EQ(e->mensajes[0].texto, TextosIdioma[7]);
     ::Enlace().TimerEnvio->setInterval(30000);
+}
+
+}  // namespace
+
+namespace {
+
+// A peer of the earliest form (no "Bandera", no "Fin", no "Veredictos") that announces
+// a later version, 1.60 beta, is read as of its form, in either role: its resignation
+// and its flag give this side the win at once, not after a judge's verdict that never
+// comes.
+TEST_F(Red, AnEarliestFormPeerOfALaterVersionGivesTheWinOnItsResignationAndFlag) {
+    auto& p = Ranking().RegPuntuacion;
+    for (const bool servidor : {true, false})
+        for (const bool bandera : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << (servidor ? "listening" : "connecting") << (bandera ? ", its flag" : ", it resigns"));
+            Reglas().Conectado = false;
+            auto& r = red::Red();
+            r.ConexionServidor = servidor;
+            r.ConexionCliente = !servidor;
+            Reglas().Conectado = true;
+            ::Enlace().AlConectar();
+            ::Enlace().Timer2->stop();
+            Cola();
+            VersionRival.clear();
+            Llega("Mensaje Old ha entrado. Tavorin versi\u00f3n 1.60 beta");
+            Llega("VersionTV 1.60 beta");
+            Partida("R", 1, 1);
+            const int ganadas = p[1];
+            if (!bandera) {
+                Llega("Rendirse");
+            } else {
+                Mover("e2e4");
+                Cola();
+                // The peer's minute runs out here; the probe's answer shows it alive.
+                for (int s = 0; s < 70 && Cola().find("Ping") == std::string::npos; ++s) {
+                    reloj += 1000;
+                    red::Plazos();
+                }
+                red::Partida().PingSalio();
+                Llega("Pong");
+            }
+            EXPECT_EQ(p[1], ganadas + 1);
+            EXPECT_TRUE(Reglas().TipoPartida == tipo_partida::Tipo::Ninguna);
+            Cajas();
+        }
 }
 
 }  // namespace
