@@ -238,9 +238,9 @@ int main(int argc, char** argv) {
             std::printf("finding %zu (%s) in run %ld: %s\n", vistos.size(), h.tipo.c_str(), n, h.detalle.c_str());
             std::fflush(stdout);
             if (!o.guardar.empty()) {
-                const std::string base = o.guardar + "/" + std::to_string(vistos.size());
-                std::ofstream(base + ".run") << peerfuzz::Texto(e);
-                std::ofstream(base + ".report") << h.tipo << "\nrun " << n << " of seed " << o.semilla << "\n"
+                const std::string ruta = o.guardar + "/" + std::to_string(vistos.size());
+                std::ofstream(ruta + ".run") << peerfuzz::Texto(e);
+                std::ofstream(ruta + ".report") << h.tipo << "\nrun " << n << " of seed " << o.semilla << "\n"
                                                 << h.detalle << "\n";
             }
         }

@@ -4,6 +4,7 @@
 #include "modelo.h"
 
 #include "network/PalabrasTabla.h"
+#include "rules/textos.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -12,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <queue>
+#include <string_view>
 
 namespace red_sim {
 namespace {
@@ -21,7 +23,10 @@ using red::Decision;
 
 constexpr std::int64_t kEsperaMaxima = 90000;  // no wait of a copy may last longer
 constexpr int kEspereRespuesta = 81;           // the text: wait for the answer to the last request
-constexpr std::int64_t kDesague = 260000;      // after the players stop: every game ends by then
+constexpr long kMinutosMaximos = 5;            // the longest rated game proposed
+// After the players stop every game ends by then: the mover's clock runs out, and the
+// waits that follow.
+constexpr std::int64_t kDesague = 260000 + kMinutosMaximos * 60000;
 
 std::string F(const char* formato, ...) {
     char b[512];
@@ -30,6 +35,17 @@ std::string F(const char* formato, ...) {
     std::vsnprintf(b, sizeof b, formato, a);
     va_end(a);
     return b;
+}
+
+// A game taken by agreement (a game file, a position): this side's colour, the kind,
+// White to move, a minute on each clock when rated.
+red::Inicio InicioDeCarga(int color, bool puntuable) {
+    red::Inicio ini;
+    ini.tipo = puntuable ? tipo_partida::Tipo::Puntuable : tipo_partida::Tipo::Amistosa;
+    ini.miColor = color;
+    ini.aMover = turno::Blancas;
+    if (puntuable) ini.msBlancas = ini.msNegras = 60000;
+    return ini;
 }
 
 const char* Nombre(int copia) { return copia == 0 ? "A" : "B"; }
@@ -91,6 +107,7 @@ struct Copia {
     std::int64_t rehusadaDesde = -1;
     bool rehusadaAvisada = false;
     red::Carga carga = red::Carga::Ninguna;  // the exchange as this copy's form runs it
+    bool corrientePuntuable = false;         // the game file streamed to this side is rated
     std::int64_t cargas = 0;                 // counts the exchanges this copy's form began
 };
 
@@ -139,9 +156,10 @@ private:
     }
 
     void Preparar();
-    void Mandar(int i, const std::string& texto, bool mate = false);
+    void Mandar(int i, const std::string& texto, int fin = -1);
     void Cerrar(int i);
-    void Aplicar(int i, const Decision& d, const std::string& evento, bool mate = false);
+    void Aplicar(int i, const Decision& d, const std::string& evento, int fin = -1);
+    void Contar(int i, const Decision& d);
     void Empezo(int i, const red::Inicio& inicio);
     void Anotar(int i, Anotacion a);
     void Planear(int i);
@@ -215,7 +233,7 @@ void Sim::Preparar() {
                    double(finAcciones_) / 1000);
 }
 
-void Sim::Mandar(int i, const std::string& texto, bool mate) {
+void Sim::Mandar(int i, const std::string& texto, int fin) {
     if (c_[i].cerrado) {
         Traza(F("%s: not sent, its link is closed: %s", Nombre(i), texto.c_str()));
         return;
@@ -231,7 +249,7 @@ void Sim::Mandar(int i, const std::string& texto, bool mate) {
         Traza(F("%s: not sent, the earliest copies have no such word: %s", Nombre(i), texto.c_str()));
         return;
     }
-    e.mate = mate;
+    e.fin = fin;
     if (texto == "Ping") c_[i].m->PingSalio();
     const std::int64_t llegada = enlace_.Enviar(i, ahora_, std::move(e), az_);
     if (llegada == kNunca) {
@@ -254,6 +272,7 @@ void Sim::Cerrar(int i) {
 }
 
 void Sim::Empezo(int i, const red::Inicio& inicio) {
+    ++(inicio.tipo == tipo_partida::Tipo::Puntuable ? r_.cobertura.puntuables : r_.cobertura.amistosas);
     Juego j;
     j.tipo = inicio.tipo;
     j.color = inicio.miColor;
@@ -275,7 +294,7 @@ void Sim::Anotar(int i, Anotacion a) {
     Hallazgo(F("%s books a %s with no game ended here", Nombre(i), TextoAnotacion(a)));
 }
 
-void Sim::Aplicar(int i, const Decision& d, const std::string& evento, bool mate) {
+void Sim::Aplicar(int i, const Decision& d, const std::string& evento, int fin) {
     Copia& c = c_[i];
     if (op_.traza) {
         std::string s = F("%s %s", Nombre(i), evento.c_str());
@@ -289,7 +308,8 @@ void Sim::Aplicar(int i, const Decision& d, const std::string& evento, bool mate
         Traza(s);
     }
     if (d.errorProtocolo) Hallazgo(F("%s takes the peer's message as a break of the protocol", Nombre(i)));
-    for (const std::string& m : d.enviar) Mandar(i, m, mate && m.rfind("Movimiento", 0) == 0);
+    Contar(i, d);
+    for (const std::string& m : d.enviar) Mandar(i, m, m.rfind(tvp::palabra::Movimiento, 0) == 0 ? fin : -1);
     if (d.empezar) Empezo(i, *d.empezar);
     if (d.terminada && !c.juegos.empty()) c.juegos.back().terminado = true;
     // Something moved on: a refusal that follows belongs to a new wait.
@@ -307,6 +327,24 @@ void Sim::Aplicar(int i, const Decision& d, const std::string& evento, bool mate
     }
     // A break of the protocol cuts the link, as the form does.
     if (d.cerrarEnlace || d.errorProtocolo) Cerrar(i);
+}
+
+// What a decision reached, for the run's counts.
+void Sim::Contar(int i, const Decision& d) {
+    Cobertura& k = r_.cobertura;
+    if (d.terminada) ++k.fines[int(d.causa)];
+    for (const red::Aviso& a : d.avisos) {
+        if (a.texto == texto::NadaCargado) ++k.texto55;
+        if (a.texto == texto::SilencioRival) ++k.texto118;
+    }
+    // The judge's verdicts: "Fin <n> <result> <cause>" from the listening copy.
+    if (i != 0) return;
+    for (const std::string& m : d.enviar) {
+        if (m.rfind(std::string(tvp::palabra::Fin) + ' ', 0) != 0) continue;
+        const std::string_view causa = std::string_view(m).substr(m.rfind(' ') + 1);
+        for (size_t c = 0; c < tvp::kCausas.size(); ++c)
+            if (causa == tvp::kCausas[c]) ++k.veredictos[c + 1];
+    }
 }
 
 // The local player's move: planned as the move comes to this side.
@@ -362,10 +400,13 @@ void Sim::Pedir(int i, Pedido p) {
         case Pedido::Tablas: d = m.OfrecerTablas(ahora_); break;
         case Pedido::Retroceso: d = m.PedirRetroceso(ahora_); break;
         case Pedido::Nuevo: {
+            // Mostly rated 1-minute games (their ends fall in the last seconds), some
+            // longer rated ones and some friendly ones.
             red::Propuesta pr;
             pr.color = int(az_.Entre(1, 2));
-            pr.tipo = tipo_partida::Tipo::Puntuable;
-            pr.minutos = 1;
+            const int x = int(az_.Entre(0, 99));
+            pr.tipo = x < 80 ? tipo_partida::Tipo::Puntuable : tipo_partida::Tipo::Amistosa;
+            pr.minutos = x < 65 ? 1 : x < 80 ? az_.Entre(2, kMinutosMaximos) : 0;
             d = m.ProponerNuevo(pr, ahora_);
             break;
         }
@@ -404,22 +445,25 @@ void Sim::Corriente(int i, std::int64_t paso, std::int64_t corta, std::int64_t n
     // Only the exchange that planned this step, while it lasts.
     if (c.cerrado || paso >= corta || n != c.cargas) return;
     if (c.carga == red::Carga::EnviarPartida) {
-        static const char* const kLineas[] = {"TVP Iniciar", "TVP T A",    "TVP T B",
-                                              "TVP M 5254",  "TVP M 5755", "TVP Terminado"};
-        const std::int64_t n = std::int64_t(std::size(kLineas));
-        Mandar(i, kLineas[paso]);
-        Aplicar(i, m.ProgresoCarga(paso + 1 == n, ahora_), "streams a line of its game file");
-        if (paso + 1 < n) {
+        // The game file: this side White, the peer Black; friendly, or rated with the
+        // clocks it was saved with.
+        const bool puntuable = c.cargas % 2 == 0;
+        const std::vector<std::string> lineas = {"TVP Iniciar", puntuable ? "TVP T R" : "TVP T A",
+                                                 "TVP T B",     "TVP TB 0100",
+                                                 "TVP TN 0100", "TVP M 5254",
+                                                 "TVP M 5755",  "TVP Terminado"};
+        const std::int64_t total = std::int64_t(lineas.size());
+        Mandar(i, lineas[size_t(paso)]);
+        Aplicar(i, m.ProgresoCarga(paso + 1 == total, ahora_), "streams a line of its game file");
+        if (paso + 1 < total) {
             Poner(ahora_ + az_.Entre(5, 400), Que::Corriente, i, paso + 1, corta, n);
             return;
         }
         c.carga = red::Carga::Ninguna;
-        red::Inicio ini;
-        ini.tipo = tipo_partida::Tipo::Amistosa;
-        ini.miColor = turno::Blancas;
-        ini.aMover = turno::Blancas;
+        const red::Inicio ini = InicioDeCarga(turno::Blancas, puntuable);
         const Decision d = m.Empezar(ini, ahora_);
         if (!d.empezar) Empezo(i, ini);
+        ++r_.cobertura.ficherosEnviados;
         Aplicar(i, d, "has its game file on the board");
         return;
     }
@@ -431,10 +475,10 @@ void Sim::Corriente(int i, std::int64_t paso, std::int64_t corta, std::int64_t n
         Aplicar(i, m.ProgresoCarga(true, ahora_), ilegible_[i] ? "cannot read its list" : "closes its list");
         return;
     }
+    // The position with White to move, this side White ("1B"), as the form sends it.
     Mandar(i, "EPD 1B rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
     Aplicar(i, m.ProgresoCarga(false, ahora_), "sends a position of its list");
-    red::Inicio ini;
-    ini.tipo = tipo_partida::Tipo::Amistosa;
+    const red::Inicio ini = InicioDeCarga(turno::Blancas, false);
     const Decision d = m.Empezar(ini, ahora_);
     if (!d.empezar) Empezo(i, ini);
     Aplicar(i, d, "has the position on the board");
@@ -457,17 +501,22 @@ void Sim::Recibir(int i, const Envio& e) {
         if (e.texto.rfind(respuesta, 0) == 0) c.rehusadaDesde = -1;
     const Decision d = c.m->Recibir(e.texto, ahora_);
     Aplicar(i, d, "<- " + e.texto);
-    if (d.jugadaRival && e.mate) Aplicar(i, c.m->FinTablero(rival, ahora_), "sees the peer's move mate");
+    if (d.jugadaRival && e.fin == rival) Aplicar(i, c.m->FinTablero(rival, ahora_), "sees the peer's move mate");
+    if (d.jugadaRival && e.fin == turno::Nadie)
+        Aplicar(i, c.m->FinTablero(turno::Nadie, ahora_), "sees the peer's move stalemate");
     // The form's side of the peer's exchange: the game or position goes on the board.
-    if ((c.carga == red::Carga::EsperarPartida && e.texto == "TVP Terminado") ||
-        (c.carga == red::Carga::EsperarPosicion && e.texto.rfind("EPD ", 0) == 0)) {
-        red::Inicio ini;
-        ini.tipo = tipo_partida::Tipo::Amistosa;
-        if (c.carga == red::Carga::EsperarPartida) ini.miColor = turno::Negras;
+    if (c.carga == red::Carga::EsperarPartida && (e.texto == "TVP T R" || e.texto == "TVP T A"))
+        c.corrientePuntuable = e.texto == "TVP T R";
+    const bool partida = c.carga == red::Carga::EsperarPartida && e.texto == "TVP Terminado";
+    if (partida || (c.carga == red::Carga::EsperarPosicion && e.texto.rfind("EPD ", 0) == 0)) {
+        // The peer played White in its game file and sent its position as White.
+        const red::Inicio ini = InicioDeCarga(turno::Negras, partida && c.corrientePuntuable);
         c.carga = red::Carga::Ninguna;
+        c.corrientePuntuable = false;
         const Decision p = c.m->Empezar(ini, ahora_);
         if (!p.empezar) Empezo(i, ini);
-        Aplicar(i, p, "has the peer's game or position on the board");
+        ++(partida ? r_.cobertura.ficherosRecibidos : r_.cobertura.posiciones);
+        Aplicar(i, p, partida ? "has the peer's game file on the board" : "has the peer's position on the board");
     }
 }
 
@@ -522,12 +571,18 @@ void Sim::Procesar(const Suceso& s) {
             c.jugadaPuesta = false;
             ++c.ficha;
             if (c.cerrado || !c.m->EnPartida() || c.m->Turno() != c.m->MiColor()) break;
-            const bool mate = az_.Prob(0.02);
+            // Now and then the move mates, or stalemates.
+            const int x = int(az_.Entre(0, 999));
+            const int color = c.m->MiColor();
+            const int fin = x < 20 ? color : x < 28 ? turno::Nadie : -1;
             const std::string jugada = F("Movimiento %d%d%d%d0", int(az_.Entre(1, 8)), int(az_.Entre(1, 8)),
                                          int(az_.Entre(1, 8)), int(az_.Entre(1, 8)));
-            const int color = c.m->MiColor();
-            Aplicar(i, c.m->JugadaLocal(jugada, ahora_), mate ? "moves and mates" : "moves", mate);
-            if (mate) Aplicar(i, c.m->FinTablero(color, ahora_), "mates on the board");
+            Aplicar(i, c.m->JugadaLocal(jugada, ahora_),
+                    fin < 0        ? "moves"
+                    : fin == color ? "moves and mates"
+                                   : "moves and stalemates",
+                    fin);
+            if (fin >= 0) Aplicar(i, c.m->FinTablero(fin, ahora_), "ends the game on the board");
             break;
         }
         case Que::Pedir:
@@ -644,6 +699,47 @@ const char* NombrePareja(Pareja p) {
 const char* OpcionPareja(Pareja p) {
     static const char* const n[] = {"", " --old", " --previous", " --mixed", " --earliest"};
     return n[int(p)];
+}
+
+void Cobertura::Sumar(const Cobertura& o) {
+    puntuables += o.puntuables;
+    amistosas += o.amistosas;
+    ficherosEnviados += o.ficherosEnviados;
+    ficherosRecibidos += o.ficherosRecibidos;
+    posiciones += o.posiciones;
+    for (int c = 0; c < 9; ++c) {
+        fines[c] += o.fines[c];
+        veredictos[c] += o.veredictos[c];
+    }
+    texto55 += o.texto55;
+    texto118 += o.texto118;
+}
+
+std::vector<std::string> TextoCobertura(const Cobertura& c, std::vector<std::string>& faltan) {
+    std::vector<std::string> l;
+    auto contar = [&](const std::string& que, long n, bool debido) {
+        if (debido && n == 0) faltan.push_back(que);
+        return F("%s %ld", que.c_str(), n);
+    };
+    l.push_back("games begun: " + contar("rated", c.puntuables, true) + ", " + contar("friendly", c.amistosas, true));
+    l.push_back("landed: " + contar("game files on the sender's board", c.ficherosEnviados, true) + ", " +
+                contar("game files on the receiver's board", c.ficherosRecibidos, true) + ", " +
+                contar("positions", c.posiciones, true));
+    std::string fines = "ends by cause:", veredictos = "verdicts by cause:";
+    for (int k = 1; k < 9; ++k) {
+        const red::Causa causa = red::Causa(k);
+        fines += F(" %s,", contar(std::string("end ") + TextoCausa(causa), c.fines[k], true).c_str());
+        // The link's end is no verdict of the judge's.
+        veredictos += F(
+            " %s,",
+            contar(std::string("verdict ") + TextoCausa(causa), c.veredictos[k], causa != red::Causa::Enlace).c_str());
+    }
+    fines.pop_back();
+    veredictos.pop_back();
+    l.push_back(fines);
+    l.push_back(veredictos);
+    l.push_back("boxes: " + contar("text 55", c.texto55, true) + ", " + contar("text 118", c.texto118, true));
+    return l;
 }
 
 Resultado Simular(std::uint64_t semilla, const Opciones& o) {

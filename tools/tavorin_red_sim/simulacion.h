@@ -25,14 +25,32 @@ struct Opciones {
 const char* NombrePareja(Pareja p);
 const char* OpcionPareja(Pareja p);
 
+// What the schedules reached, summed over both copies: games begun by kind, game
+// files and positions that landed on the peer's board, ends of games by cause (index
+// red::Causa), the judge's verdicts by cause, and the boxes of texts 55 (nothing could
+// be loaded) and 118 (the peer fell silent).
+struct Cobertura {
+    long puntuables = 0, amistosas = 0;
+    long ficherosEnviados = 0, ficherosRecibidos = 0, posiciones = 0;
+    long fines[9] = {};
+    long veredictos[9] = {};
+    long texto55 = 0, texto118 = 0;
+    void Sumar(const Cobertura& o);
+};
+
 struct Resultado {
     std::vector<std::string> hallazgos;  // empty: the schedule passed
     std::vector<std::string> traza;      // with Opciones::traza
     std::string resumen;                 // the schedule's link and games, one line
     int partidas = 0;                    // games begun on either copy (the larger count)
     int anotadas = 0;                    // bookings made on both copies
+    Cobertura cobertura;
 };
 
 Resultado Simular(std::uint64_t semilla, const Opciones& o);
+
+// The counts, one line each; `faltan` gets the kinds never reached (those a run of the
+// model in the new form must reach).
+std::vector<std::string> TextoCobertura(const Cobertura& c, std::vector<std::string>& faltan);
 
 }  // namespace red_sim
