@@ -84,7 +84,8 @@ public:
         if (nuevoPendiente_ || intercambio_ != Intercambio::Ninguno) return d;
         nuevoPendiente_ = true;
         propuesta_ = p;
-        d.enviar.push_back("NuevoJuego " + std::to_string(p.color) + " R " + std::to_string(p.minutos));
+        d.enviar.push_back("NuevoJuego " + std::to_string(p.color) + " " + tipo_partida::Letra(p.tipo) + " " +
+                           std::to_string(p.minutos));
         return d;
     }
     Decision Rendirse(std::int64_t) override {
