@@ -157,7 +157,7 @@ Campos Fin(Lector l) {
     if (!ok) return l.Resultado(false);
     const char* desde = l.Posicion();
     bool cortado = false;
-    for (const char* causa : {"tiempo", "abandono", "tablas", "mate", "ahogado", "nuevo", "carga", "enlace"}) {
+    for (const char* causa : kCausas) {
         if (l.Texto(causa)) return l.Resultado(true);
         cortado = cortado || l.Cortado();
         l.Volver(desde);

@@ -37,6 +37,20 @@ std::string F(const char* formato, ...) {
     return b;
 }
 
+namespace palabra = tvp::palabra;
+namespace corriente = tvp::corriente;
+
+// A message: its word, and its fields after a blank when it has them.
+std::string Mensaje(const char* palabra, const std::string& campos = {}) {
+    return campos.empty() ? std::string(palabra) : std::string(palabra) + ' ' + campos;
+}
+// A line of a streamed game file: "TVP " its part, and its field.
+std::string Tvp(const char* parte, const std::string& campo = {}) {
+    return Mensaje(palabra::Tvp, Mensaje(parte, campo));
+}
+// The message begins with the word.
+bool Empieza(const std::string& m, const char* palabra) { return m.rfind(palabra, 0) == 0; }
+
 // A game taken by agreement (a game file, a position): this side's colour, the kind,
 // White to move, a minute on each clock when rated.
 red::Inicio InicioDeCarga(int color, bool puntuable) {
@@ -242,15 +256,15 @@ void Sim::Mandar(int i, const std::string& texto, int fin) {
     e.texto = texto;
     // A peer of the older form announces itself so; one of the earliest, as a later
     // version: the version never tells the form.
-    if (texto.rfind(tvp::palabra::VersionTV, 0) == 0 && Antigua(i))
-        e.texto = op_.pareja == Pareja::Primera ? "VersionTV 1.60 beta" : "VersionTV 1.55";
+    if (Empieza(texto, palabra::VersionTV) && Antigua(i))
+        e.texto = Mensaje(palabra::VersionTV, op_.pareja == Pareja::Primera ? "1.60 beta" : "1.55");
     // The earliest copies have no word for a fallen flag.
-    if (i == 1 && op_.pareja == Pareja::Primera && texto.rfind("Bandera", 0) == 0) {
+    if (i == 1 && op_.pareja == Pareja::Primera && Empieza(texto, palabra::Bandera)) {
         Traza(F("%s: not sent, the earliest copies have no such word: %s", Nombre(i), texto.c_str()));
         return;
     }
     e.fin = fin;
-    if (texto == "Ping") c_[i].m->PingSalio();
+    if (texto == palabra::Ping) c_[i].m->PingSalio();
     const std::int64_t llegada = enlace_.Enviar(i, ahora_, std::move(e), az_);
     if (llegada == kNunca) {
         Traza(F("%s -> lost: %s", Nombre(i), texto.c_str()));
@@ -309,7 +323,7 @@ void Sim::Aplicar(int i, const Decision& d, const std::string& evento, int fin) 
     }
     if (d.errorProtocolo) Hallazgo(F("%s takes the peer's message as a break of the protocol", Nombre(i)));
     Contar(i, d);
-    for (const std::string& m : d.enviar) Mandar(i, m, m.rfind(tvp::palabra::Movimiento, 0) == 0 ? fin : -1);
+    for (const std::string& m : d.enviar) Mandar(i, m, Empieza(m, palabra::Movimiento) ? fin : -1);
     if (d.empezar) Empezo(i, *d.empezar);
     if (d.terminada && !c.juegos.empty()) c.juegos.back().terminado = true;
     // Something moved on: a refusal that follows belongs to a new wait.
@@ -340,7 +354,7 @@ void Sim::Contar(int i, const Decision& d) {
     // The judge's verdicts: "Fin <n> <result> <cause>" from the listening copy.
     if (i != 0) return;
     for (const std::string& m : d.enviar) {
-        if (m.rfind(std::string(tvp::palabra::Fin) + ' ', 0) != 0) continue;
+        if (!Empieza(m, palabra::Fin)) continue;
         const std::string_view causa = std::string_view(m).substr(m.rfind(' ') + 1);
         for (size_t c = 0; c < tvp::kCausas.size(); ++c)
             if (causa == tvp::kCausas[c]) ++k.veredictos[c + 1];
@@ -448,10 +462,16 @@ void Sim::Corriente(int i, std::int64_t paso, std::int64_t corta, std::int64_t n
         // The game file: this side White, the peer Black; friendly, or rated with the
         // clocks it was saved with.
         const bool puntuable = c.cargas % 2 == 0;
-        const std::vector<std::string> lineas = {"TVP Iniciar", puntuable ? "TVP T R" : "TVP T A",
-                                                 "TVP T B",     "TVP TB 0100",
-                                                 "TVP TN 0100", "TVP M 5254",
-                                                 "TVP M 5755",  "TVP Terminado"};
+        const std::vector<std::string> lineas = {
+            Tvp(corriente::Iniciar),
+            Tvp(corriente::Dato,
+                tipo_partida::Letra(puntuable ? tipo_partida::Tipo::Puntuable : tipo_partida::Tipo::Amistosa)),
+            Tvp(corriente::Dato, "B"),
+            Tvp(corriente::RelojBlancas, "0100"),
+            Tvp(corriente::RelojNegras, "0100"),
+            Tvp(corriente::Jugada, "5254"),
+            Tvp(corriente::Jugada, "5755"),
+            Tvp(corriente::Terminado)};
         const std::int64_t total = std::int64_t(lineas.size());
         Mandar(i, lineas[size_t(paso)]);
         Aplicar(i, m.ProgresoCarga(paso + 1 == total, ahora_), "streams a line of its game file");
@@ -471,12 +491,12 @@ void Sim::Corriente(int i, std::int64_t paso, std::int64_t corta, std::int64_t n
     if (ilegible_[i] || paso == 1) {
         // Nothing to choose from (or the list closed): the peer leaves the list too.
         c.carga = red::Carga::Ninguna;
-        Mandar(i, "CancelarEPD");
+        Mandar(i, palabra::CancelarEPD);
         Aplicar(i, m.ProgresoCarga(true, ahora_), ilegible_[i] ? "cannot read its list" : "closes its list");
         return;
     }
     // The position with White to move, this side White ("1B"), as the form sends it.
-    Mandar(i, "EPD 1B rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+    Mandar(i, Mensaje(palabra::Epd, "1B rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"));
     Aplicar(i, m.ProgresoCarga(false, ahora_), "sends a position of its list");
     const red::Inicio ini = InicioDeCarga(turno::Blancas, false);
     const Decision d = m.Empezar(ini, ahora_);
@@ -497,18 +517,21 @@ void Sim::Recibir(int i, const Envio& e) {
         return;
     }
     const int rival = c.m->MiColor() == turno::Blancas ? turno::Negras : turno::Blancas;
-    for (const char* respuesta : {"NuevoAceptado", "NuevoCancelado", "AbrirAceptado", "AbrirCancelado"})
-        if (e.texto.rfind(respuesta, 0) == 0) c.rehusadaDesde = -1;
+    for (const char* respuesta :
+         {palabra::NuevoAceptado, palabra::NuevoCancelado, palabra::AbrirAceptado, palabra::AbrirCancelado})
+        if (Empieza(e.texto, respuesta)) c.rehusadaDesde = -1;
     const Decision d = c.m->Recibir(e.texto, ahora_);
     Aplicar(i, d, "<- " + e.texto);
     if (d.jugadaRival && e.fin == rival) Aplicar(i, c.m->FinTablero(rival, ahora_), "sees the peer's move mate");
     if (d.jugadaRival && e.fin == turno::Nadie)
         Aplicar(i, c.m->FinTablero(turno::Nadie, ahora_), "sees the peer's move stalemate");
     // The form's side of the peer's exchange: the game or position goes on the board.
-    if (c.carga == red::Carga::EsperarPartida && (e.texto == "TVP T R" || e.texto == "TVP T A"))
-        c.corrientePuntuable = e.texto == "TVP T R";
-    const bool partida = c.carga == red::Carga::EsperarPartida && e.texto == "TVP Terminado";
-    if (partida || (c.carga == red::Carga::EsperarPosicion && e.texto.rfind("EPD ", 0) == 0)) {
+    const std::string puntuable = Tvp(corriente::Dato, tipo_partida::Letra(tipo_partida::Tipo::Puntuable));
+    const std::string amistosa = Tvp(corriente::Dato, tipo_partida::Letra(tipo_partida::Tipo::Amistosa));
+    if (c.carga == red::Carga::EsperarPartida && (e.texto == puntuable || e.texto == amistosa))
+        c.corrientePuntuable = e.texto == puntuable;
+    const bool partida = c.carga == red::Carga::EsperarPartida && e.texto == Tvp(corriente::Terminado);
+    if (partida || (c.carga == red::Carga::EsperarPosicion && Empieza(e.texto, palabra::Epd))) {
         // The peer played White in its game file and sent its position as White.
         const red::Inicio ini = InicioDeCarga(turno::Negras, partida && c.corrientePuntuable);
         c.carga = red::Carga::Ninguna;
@@ -575,8 +598,8 @@ void Sim::Procesar(const Suceso& s) {
             const int x = int(az_.Entre(0, 999));
             const int color = c.m->MiColor();
             const int fin = x < 20 ? color : x < 28 ? turno::Nadie : -1;
-            const std::string jugada = F("Movimiento %d%d%d%d0", int(az_.Entre(1, 8)), int(az_.Entre(1, 8)),
-                                         int(az_.Entre(1, 8)), int(az_.Entre(1, 8)));
+            const std::string jugada = F("%s %d%d%d%d0", palabra::Movimiento, int(az_.Entre(1, 8)),
+                                         int(az_.Entre(1, 8)), int(az_.Entre(1, 8)), int(az_.Entre(1, 8)));
             Aplicar(i, c.m->JugadaLocal(jugada, ahora_),
                     fin < 0        ? "moves"
                     : fin == color ? "moves and mates"
@@ -669,9 +692,9 @@ Resultado Sim::Correr() {
     Aplicar(0, c_[0].m->Enlazar(red::Rol::Juez, red::FormaPar::Antigua, 0), "links, listening");
     Aplicar(1, c_[1].m->Enlazar(red::Rol::Segundo, red::FormaPar::Antigua, 0), "links, connecting");
     for (int i = 0; i < 2; ++i) {
-        Mandar(i, "VersionTV 1.56");
+        Mandar(i, Mensaje(palabra::VersionTV, "1.56"));
         // Only a copy that ends its games with a judge says so.
-        if (!Antigua(i)) Mandar(i, tvp::palabra::Veredictos);
+        if (!Antigua(i)) Mandar(i, palabra::Veredictos);
     }
     for (int i = 0; i < 2; ++i) Poner(az_.Entre(0, 200), Que::Tick, i);
     nuevoPuesto_ = true;
