@@ -4,10 +4,11 @@
 // `--seed S --schedules 1` replays it.
 //   tavorin_red_sim [--seed S] [--schedules N] [--old | --previous | --mixed | --earliest]
 //                   [--trace] [--quiet] [--cover]
-// --old: each copy sees the peer as one of the older form (version 1.55).
+// --old: each copy sees the peer as one of the older form (neither says "Veredictos").
 // --previous: the copies follow the rules as they were before the model (hoy.cpp).
 // --mixed: the model (A) against a copy that follows those rules and says it is 1.55;
-// --earliest: the same, the older copy never saying "Bandera", as the earliest copies.
+// --earliest: the same, the older copy never saying "Bandera" and announcing 1.60 beta,
+// as the earliest copies may.
 // --trace: print every schedule's trace; --quiet: traces of the first findings only.
 // After the run it prints what the schedules reached (games by kind, game files and
 // positions landed, ends and verdicts by cause, boxes); --cover: a kind the model in

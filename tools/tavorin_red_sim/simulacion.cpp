@@ -106,6 +106,10 @@ struct Juego {
     int color = turno::Nadie;
     bool terminado = false;
     std::vector<Anotacion> anotaciones;
+    // What truly happened in it on this copy's side, which a booking must rest on: this
+    // player resigned, its own clock ran out, it mated or stalemated on the board, it
+    // said Yes to a draw offer, it offered a draw.
+    bool rindio = false, agotado = false, mateDado = false, ahogado = false, dijoTablas = false, ofrecioTablas = false;
 };
 
 struct Copia {
@@ -183,6 +187,13 @@ private:
     void Pedir(int i, Pedido p);
     void Corriente(int i, std::int64_t paso, std::int64_t corta, std::int64_t n);
     void Vigilar(int i);
+    void Observar(int i);
+    // The facts of the game this copy has on (its last one begun).
+    Juego& Hecho(int i) {
+        static Juego ninguno;
+        return c_[i].juegos.empty() ? (ninguno = Juego()) : c_[i].juegos.back();
+    }
+    void Justificar(size_t k);
     bool Quieto() const;
     void Juzgar();
 };
@@ -337,7 +348,7 @@ void Sim::Aplicar(int i, const Decision& d, const std::string& evento, int fin) 
     if (d.pregunta) {
         const bool si = primeraPropuesta_ || (EnAcciones() && az_.Prob(0.7));
         primeraPropuesta_ = false;
-        Poner(ahora_ + az_.Entre(150, 2500), Que::Responder, i, d.pregunta->id, si);
+        Poner(ahora_ + az_.Entre(150, 2500), Que::Responder, i, d.pregunta->id, si, int(d.pregunta->asunto));
     }
     // A break of the protocol cuts the link, as the form does.
     if (d.cerrarEnlace || d.errorProtocolo) Cerrar(i);
@@ -411,7 +422,10 @@ void Sim::Pedir(int i, Pedido p) {
     if (c_[i].cerrado) return;
     Decision d;
     switch (p) {
-        case Pedido::Tablas: d = m.OfrecerTablas(ahora_); break;
+        case Pedido::Tablas:
+            d = m.OfrecerTablas(ahora_);
+            if (!d.enviar.empty()) Hecho(i).ofrecioTablas = true;
+            break;
         case Pedido::Retroceso: d = m.PedirRetroceso(ahora_); break;
         case Pedido::Nuevo: {
             // Mostly rated 1-minute games (their ends fall in the last seconds), some
@@ -424,7 +438,12 @@ void Sim::Pedir(int i, Pedido p) {
             d = m.ProponerNuevo(pr, ahora_);
             break;
         }
-        case Pedido::Rendirse: d = m.Rendirse(ahora_); break;
+        case Pedido::Rendirse: {
+            const bool enPartida = m.EnPartida();
+            d = m.Rendirse(ahora_);
+            if (enPartida && (d.terminada || !d.enviar.empty())) Hecho(i).rindio = true;
+            break;
+        }
         case Pedido::Partida: d = m.PedirCarga(false, ahora_); break;
         case Pedido::Lista:
         case Pedido::ListaIlegible: d = m.PedirCarga(true, ahora_); break;
@@ -543,6 +562,15 @@ void Sim::Recibir(int i, const Envio& e) {
     }
 }
 
+// This player's own clock, which this copy counts, as an event comes: it ran out in
+// this game.
+void Sim::Observar(int i) {
+    const Modelo& m = *c_[i].m;
+    if (!m.EnPartida() || m.Tipo() != tipo_partida::Tipo::Puntuable || m.MiColor() == turno::Nadie) return;
+    const red::Relojes r = m.RelojesEn(ahora_);
+    if ((m.MiColor() == turno::Blancas ? r.msBlancas : r.msNegras) <= 0) Hecho(i).agotado = true;
+}
+
 void Sim::Vigilar(int i) {
     Copia& c = c_[i];
     const Modelo& m = *c.m;
@@ -572,6 +600,7 @@ bool Sim::Quieto() const {
 
 void Sim::Procesar(const Suceso& s) {
     ahora_ = s.t;
+    for (int k = 0; k < 2; ++k) Observar(k);
     const int i = s.copia;
     Copia& c = c_[i];
     switch (s.que) {
@@ -600,11 +629,9 @@ void Sim::Procesar(const Suceso& s) {
             const int fin = x < 20 ? color : x < 28 ? turno::Nadie : -1;
             const std::string jugada = F("%s %d%d%d%d0", palabra::Movimiento, int(az_.Entre(1, 8)),
                                          int(az_.Entre(1, 8)), int(az_.Entre(1, 8)), int(az_.Entre(1, 8)));
-            Aplicar(i, c.m->JugadaLocal(jugada, ahora_),
-                    fin < 0        ? "moves"
-                    : fin == color ? "moves and mates"
-                                   : "moves and stalemates",
-                    fin);
+            const Decision hecha = c.m->JugadaLocal(jugada, ahora_);
+            if (fin >= 0 && !hecha.enviar.empty()) (fin == color ? Hecho(i).mateDado : Hecho(i).ahogado) = true;
+            Aplicar(i, hecha, fin < 0 ? "moves" : fin == color ? "moves and mates" : "moves and stalemates", fin);
             if (fin >= 0) Aplicar(i, c.m->FinTablero(fin, ahora_), "ends the game on the board");
             break;
         }
@@ -612,9 +639,14 @@ void Sim::Procesar(const Suceso& s) {
             if (Pedido(s.a) == Pedido::Nuevo) nuevoPuesto_ = false;
             if (EnAcciones()) Pedir(i, Pedido(s.a));
             break;
-        case Que::Responder:
-            Aplicar(i, c.m->Responder(long(s.a), s.b != 0, ahora_), s.b ? "answers Yes" : "answers No");
+        case Que::Responder: {
+            const bool enPartida = c.m->EnPartida();
+            const Decision d = c.m->Responder(long(s.a), s.b != 0, ahora_);
+            if (enPartida && s.b && red::Asunto(s.n) == red::Asunto::Tablas && !d.enviar.empty())
+                Hecho(i).dijoTablas = true;
+            Aplicar(i, d, s.b ? "answers Yes" : "answers No");
             break;
+        }
         case Que::CorteSistema:
             if (!c.cerrado) {
                 c.cerrado = true;
@@ -639,6 +671,30 @@ void Sim::Procesar(const Suceso& s) {
     }
 }
 
+// Each booking rests on what truly happened in that game: a loss on this player's own
+// resignation, its own clock run out or the peer's mate; a win on the peer's; a draw on
+// a draw offered and agreed to, or a stalemate.
+void Sim::Justificar(size_t k) {
+    const Juego* j[2] = {k < c_[0].juegos.size() ? &c_[0].juegos[k] : nullptr,
+                         k < c_[1].juegos.size() ? &c_[1].juegos[k] : nullptr};
+    auto pierde = [&](int i) { return j[i] && (j[i]->rindio || j[i]->agotado); };
+    auto mata = [&](int i) { return j[i] && j[i]->mateDado; };
+    const bool ahogado = (j[0] && j[0]->ahogado) || (j[1] && j[1]->ahogado);
+    const bool tablas = (j[0] && j[0]->dijoTablas) || (j[1] && j[1]->dijoTablas);
+    for (int i = 0; i < 2; ++i) {
+        if (!j[i] || j[i]->anotaciones.empty()) continue;
+        const Anotacion a = j[i]->anotaciones.front();
+        bool justa = false;
+        if (a == Anotacion::Derrota) justa = pierde(i) || mata(1 - i);
+        if (a == Anotacion::Victoria) justa = pierde(1 - i) || mata(i);
+        if (a == Anotacion::Tablas) justa = ahogado || tablas;
+        ++r_.cobertura.justificadas;
+        if (justa) continue;
+        --r_.cobertura.justificadas;
+        Hallazgo(F("game %zu: %s booked a %s that nothing in the game gives", k + 1, Nombre(i), TextoAnotacion(a)));
+    }
+}
+
 // The two copies' stories of each game, side by side.
 void Sim::Juzgar() {
     for (int i = 0; i < 2; ++i) {
@@ -648,6 +704,7 @@ void Sim::Juzgar() {
     }
     const bool muerto = enlace_.muerte != kNunca;
     r_.partidas = Partidas();
+    for (size_t k = 0; k < size_t(r_.partidas); ++k) Justificar(k);
     for (size_t k = 0; k < size_t(r_.partidas); ++k) {
         const Juego* j[2] = {k < c_[0].juegos.size() ? &c_[0].juegos[k] : nullptr,
                              k < c_[1].juegos.size() ? &c_[1].juegos[k] : nullptr};
@@ -736,6 +793,7 @@ void Cobertura::Sumar(const Cobertura& o) {
     }
     texto55 += o.texto55;
     texto118 += o.texto118;
+    justificadas += o.justificadas;
 }
 
 std::vector<std::string> TextoCobertura(const Cobertura& c, std::vector<std::string>& faltan) {
@@ -762,6 +820,7 @@ std::vector<std::string> TextoCobertura(const Cobertura& c, std::vector<std::str
     l.push_back(fines);
     l.push_back(veredictos);
     l.push_back("boxes: " + contar("text 55", c.texto55, true) + ", " + contar("text 118", c.texto118, true));
+    l.push_back(contar("bookings justified by what happened", c.justificadas, true));
     return l;
 }
 
