@@ -179,10 +179,20 @@ TEST_F(Enlace, AnEarliestFormPeersFirstMessagesAreReadOneByOne) {
         ++puntos;
         const QByteArray ranking = "Ranking 7-3-2-2-" + QByteArray::number(puntos);
         QObject ambito;
-        // The peer's own pace is what is tested.
-        Enviar(saludo);
-        QTimer::singleShot(c.version, &ambito, [this] { Enviar("VersionTV 1.55"); });
-        QTimer::singleShot(c.ranking, &ambito, [this, ranking] { Enviar(ranking); });
+        int llegadas = 0;
+        QObject::connect(::Enlace().WSer, &ConectorTcp::EventoDataArrival, &ambito, [&](long) { ++llegadas; });
+        // The peer's own pace is what is tested: each message goes at its time, once
+        // the one before has arrived alone (a loaded machine only makes it later).
+        QElapsedTimer desde;
+        desde.start();
+        const struct {
+            QByteArray texto;
+            int ms;
+        } envios[] = {{saludo, 0}, {"VersionTV 1.55", c.version}, {ranking, c.ranking}};
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_TRUE(Esperar([&] { return llegadas == k && desde.elapsed() >= envios[k].ms; }, 8000));
+            Enviar(envios[k].texto);
+        }
         ASSERT_TRUE(Esperar([&] { return ::Ranking().RegPuntuacion[9] == puntos; }, 8000));
         EXPECT_EQ(::Ranking().RegPuntuacion[5], 7);
         EXPECT_EQ(VersionRival, "1.55");
