@@ -2,13 +2,15 @@
 // a simulated clock, under random schedules made from a seed. Each schedule i runs
 // from seed + i alone; a finding prints the schedule's seed and its whole trace, and
 // `--seed S --schedules 1` replays it.
-//   tavorin_red_sim [--seed S] [--schedules N] [--old | --previous | --mixed | --earliest]
+//   tavorin_red_sim [--seed S] [--schedules N] [--old | --previous | --mixed | --earliest | --hostile]
 //                   [--trace] [--quiet] [--cover]
 // --old: each copy sees the peer as one of the older form (neither says "Veredictos").
 // --previous: the copies follow the rules as they were before the model (hoy.cpp).
 // --mixed: the model (A) against a copy that follows those rules and says it is 1.55;
 // --earliest: the same, the older copy never saying "Bandera" and announcing 1.60 beta,
 // as the earliest copies may.
+// --hostile: two copies of the model, one of them also sending well-formed words at
+// random (the peer fuzzer's grammar); only the honest copy's bookings are held.
 // --trace: print every schedule's trace; --quiet: traces of the first findings only.
 // After the run it prints what the schedules reached (games by kind, game files and
 // positions landed, ends and verdicts by cause, boxes); --cover: a kind the model in
@@ -48,6 +50,8 @@ int main(int argc, char** argv) {
             o.pareja = red_sim::Pareja::Mixta;
         else if (a == "--earliest")
             o.pareja = red_sim::Pareja::Primera;
+        else if (a == "--hostile")
+            o.pareja = red_sim::Pareja::Hostil;
         else if (a == "--trace")
             traza = true;
         else if (a == "--quiet")
@@ -56,7 +60,7 @@ int main(int argc, char** argv) {
             cobertura = true;
         else {
             std::fprintf(stderr,
-                         "usage: %s [--seed S] [--schedules N] [--old | --previous | --mixed | --earliest] "
+                         "usage: %s [--seed S] [--schedules N] [--old | --previous | --mixed | --earliest | --hostile] "
                          "[--trace] [--quiet] [--cover]\n",
                          argv[0]);
             return 2;

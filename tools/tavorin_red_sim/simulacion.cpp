@@ -3,6 +3,7 @@
 #include "enlace.h"
 #include "modelo.h"
 
+#include "gramatica.h"
 #include "network/PalabrasTabla.h"
 #include "rules/textos.h"
 
@@ -77,7 +78,7 @@ const char* TextoCausa(red::Causa c) {
     return n[int(c)];
 }
 
-enum class Que { Tick, Entrega, Jugar, Pedir, Responder, CorteSistema, Corriente };
+enum class Que { Tick, Entrega, Jugar, Pedir, Responder, CorteSistema, Corriente, Hostigar };
 
 enum class Pedido { Tablas, Retroceso, Nuevo, Rendirse, Partida, Lista, ListaIlegible };
 const char* TextoPedido(Pedido p) {
@@ -110,6 +111,9 @@ struct Juego {
     // player resigned, its own clock ran out, it mated or stalemated on the board, it
     // said Yes to a draw offer, it offered a draw.
     bool rindio = false, agotado = false, mateDado = false, ahogado = false, dijoTablas = false, ofrecioTablas = false;
+    // With a hostile peer, what this copy saw of the peer: its resignation, its word on
+    // its own flag or its clock run out as counted here, its mate on this board.
+    bool rivalRindio = false, rivalAgotado = false, mateRecibido = false;
 };
 
 struct Copia {
@@ -160,7 +164,13 @@ private:
     void Traza(const std::string& s) {
         if (op_.traza) r_.traza.push_back(F("%9.3f ", double(ahora_) / 1000.0) + s);
     }
-    void Hallazgo(const std::string& s) {
+    // `justificacion`: a booking nothing gives; with a hostile peer the only check, on
+    // the honest copy alone.
+    void Hallazgo(const std::string& s, bool justificacion = false) {
+        if (Hostil() && !justificacion) {
+            Traza("(with a hostile peer, not held) " + s);
+            return;
+        }
         r_.hallazgos.push_back(F("at %.3f s: ", double(ahora_) / 1000.0) + s);
         Traza("FINDING: " + s);
     }
@@ -170,8 +180,14 @@ private:
     // The copy is of an older form than the model's (it never says "Veredictos").
     bool Antigua(int i) const {
         return op_.pareja == Pareja::Antigua || op_.pareja == Pareja::Anteriores ||
-               (i == 1 && op_.pareja != Pareja::Nueva);
+               (i == 1 && op_.pareja != Pareja::Nueva && op_.pareja != Pareja::Hostil);
     }
+    // One copy sends, besides its model's messages, well-formed words at random.
+    bool Hostil() const { return hostil_ >= 0; }
+    int hostil_ = -1;
+    std::mt19937_64 gramatica_;
+    std::string ultimoFin_[2];  // the last verdict or echo each copy sent
+    void Hostigar();
 
     void Preparar();
     void Mandar(int i, const std::string& texto, int fin = -1);
@@ -259,6 +275,7 @@ void Sim::Preparar() {
 }
 
 void Sim::Mandar(int i, const std::string& texto, int fin) {
+    if (Empieza(texto, palabra::Fin)) ultimoFin_[i] = texto;
     if (c_[i].cerrado) {
         Traza(F("%s: not sent, its link is closed: %s", Nombre(i), texto.c_str()));
         return;
@@ -539,7 +556,20 @@ void Sim::Recibir(int i, const Envio& e) {
     for (const char* respuesta :
          {palabra::NuevoAceptado, palabra::NuevoCancelado, palabra::AbrirAceptado, palabra::AbrirCancelado})
         if (Empieza(e.texto, respuesta)) c.rehusadaDesde = -1;
+    if (!c.juegos.empty()) {
+        Juego& h = Hecho(i);
+        h.rivalRindio |= e.texto == palabra::Rendirse;
+        // This game's colours, also once it is closed here.
+        const std::string mio = h.color == turno::Blancas ? "B" : "N", suyo = mio == "B" ? "N" : "B";
+        h.rivalAgotado |= e.texto == Mensaje(palabra::Bandera, suyo);
+        // A judge's verdict that this side won on its resignation or flag: the peer's
+        // word about itself.
+        for (const char* causa : {tvp::causa::Abandono, tvp::causa::Tiempo})
+            if (Empieza(e.texto, palabra::Fin) && e.texto.ends_with(" " + mio + " " + causa)) h.rivalRindio = true;
+    }
     const Decision d = c.m->Recibir(e.texto, ahora_);
+    if (d.jugadaRival && e.fin == rival) Hecho(i).mateRecibido = true;
+    if (d.jugadaRival && e.fin == turno::Nadie) Hecho(i).ahogado = true;
     Aplicar(i, d, "<- " + e.texto);
     if (d.jugadaRival && e.fin == rival) Aplicar(i, c.m->FinTablero(rival, ahora_), "sees the peer's move mate");
     if (d.jugadaRival && e.fin == turno::Nadie)
@@ -562,6 +592,33 @@ void Sim::Recibir(int i, const Envio& e) {
     }
 }
 
+// The hostile copy sends a message of the peer fuzzer's grammar, naming the honest
+// copy's game (its number, the one before or after) or echoing its last verdict.
+void Sim::Hostigar() {
+    const int honesta = 1 - hostil_;
+    const Modelo& m = *c_[honesta].m;
+    const bool puntuable = m.EnPartida() && m.Tipo() == tipo_partida::Tipo::Puntuable;
+    const std::string t =
+        peerfuzz::Mensaje(gramatica_, puntuable ? peerfuzz::Estado::Puntuable : peerfuzz::Estado::Enlazado);
+    const long n = m.NumeroPartida();
+    std::string texto;
+    for (const char ch : t) {
+        if (ch == peerfuzz::kNumero)
+            texto += std::to_string(n);
+        else if (ch == peerfuzz::kNumeroAnterior)
+            texto += std::to_string(n - 1);
+        else if (ch == peerfuzz::kNumeroSiguiente)
+            texto += std::to_string(n + 1);
+        else if (ch == peerfuzz::kEco)
+            texto += ultimoFin_[honesta].empty() ? Mensaje(palabra::Fin, std::to_string(n) + " X nuevo")
+                                                 : ultimoFin_[honesta];
+        else
+            texto += ch;
+    }
+    Traza(F("%s (hostile) sends a word of its own", Nombre(hostil_)));
+    Mandar(hostil_, texto);
+}
+
 // This player's own clock, which this copy counts, as an event comes: it ran out in
 // this game.
 void Sim::Observar(int i) {
@@ -569,6 +626,7 @@ void Sim::Observar(int i) {
     if (!m.EnPartida() || m.Tipo() != tipo_partida::Tipo::Puntuable || m.MiColor() == turno::Nadie) return;
     const red::Relojes r = m.RelojesEn(ahora_);
     if ((m.MiColor() == turno::Blancas ? r.msBlancas : r.msNegras) <= 0) Hecho(i).agotado = true;
+    if ((m.MiColor() == turno::Blancas ? r.msNegras : r.msBlancas) <= 0) Hecho(i).rivalAgotado = true;
 }
 
 void Sim::Vigilar(int i) {
@@ -654,6 +712,11 @@ void Sim::Procesar(const Suceso& s) {
             }
             break;
         case Que::Corriente: Corriente(i, s.a, s.b, s.n); break;
+        case Que::Hostigar:
+            if (!EnAcciones()) break;
+            Hostigar();
+            Poner(ahora_ + az_.Entre(100, 4000), Que::Hostigar, hostil_);
+            break;
     }
     for (int k = 0; k < 2; ++k) {
         Planear(k);
@@ -682,16 +745,26 @@ void Sim::Justificar(size_t k) {
     const bool ahogado = (j[0] && j[0]->ahogado) || (j[1] && j[1]->ahogado);
     const bool tablas = (j[0] && j[0]->dijoTablas) || (j[1] && j[1]->dijoTablas);
     for (int i = 0; i < 2; ++i) {
-        if (!j[i] || j[i]->anotaciones.empty()) continue;
+        if (!j[i] || j[i]->anotaciones.empty() || i == hostil_) continue;
         const Anotacion a = j[i]->anotaciones.front();
         bool justa = false;
-        if (a == Anotacion::Derrota) justa = pierde(i) || mata(1 - i);
-        if (a == Anotacion::Victoria) justa = pierde(1 - i) || mata(i);
-        if (a == Anotacion::Tablas) justa = ahogado || tablas;
+        if (Hostil()) {
+            // Only what this copy saw: its own acts and board, and what the peer said of
+            // itself (its resignation, its own flag) or its clock counted out here.
+            const Juego& h = *j[i];
+            if (a == Anotacion::Derrota) justa = h.rindio || h.agotado || h.mateRecibido;
+            if (a == Anotacion::Victoria) justa = h.rivalRindio || h.rivalAgotado || h.mateDado;
+            if (a == Anotacion::Tablas) justa = h.dijoTablas || h.ofrecioTablas || h.ahogado;
+        } else {
+            if (a == Anotacion::Derrota) justa = pierde(i) || mata(1 - i);
+            if (a == Anotacion::Victoria) justa = pierde(1 - i) || mata(i);
+            if (a == Anotacion::Tablas) justa = ahogado || tablas;
+        }
         ++r_.cobertura.justificadas;
         if (justa) continue;
         --r_.cobertura.justificadas;
-        Hallazgo(F("game %zu: %s booked a %s that nothing in the game gives", k + 1, Nombre(i), TextoAnotacion(a)));
+        Hallazgo(F("game %zu: %s booked a %s that nothing in the game gives", k + 1, Nombre(i), TextoAnotacion(a)),
+                 true);
     }
 }
 
@@ -743,6 +816,12 @@ void Sim::Juzgar() {
 
 Resultado Sim::Correr() {
     Preparar();
+    if (op_.pareja == Pareja::Hostil) {
+        hostil_ = int(az_.Entre(0, 1));
+        gramatica_.seed(az_.Sig());
+        r_.resumen += F("; %s is hostile", Nombre(hostil_));
+        Poner(az_.Entre(100, 3000), Que::Hostigar, hostil_);
+    }
     Traza(r_.resumen);
     // As the forms do: the peer's form is old until its version comes; each side sends
     // its own as the link comes up.
@@ -770,14 +849,17 @@ Resultado Sim::Correr() {
 }  // namespace
 
 const char* NombrePareja(Pareja p) {
-    static const char* const n[] = {"new form", "old form", "rules before the model",
+    static const char* const n[] = {"new form",
+                                    "old form",
+                                    "rules before the model",
                                     "the model against the older program",
-                                    "the model against one of the earliest copies"};
+                                    "the model against one of the earliest copies",
+                                    "the model against a hostile peer"};
     return n[int(p)];
 }
 
 const char* OpcionPareja(Pareja p) {
-    static const char* const n[] = {"", " --old", " --previous", " --mixed", " --earliest"};
+    static const char* const n[] = {"", " --old", " --previous", " --mixed", " --earliest", " --hostile"};
     return n[int(p)];
 }
 

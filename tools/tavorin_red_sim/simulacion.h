@@ -17,7 +17,10 @@ namespace red_sim {
 // "Veredictos") or of the old form; two copies that follow the rules as they were before the model
 // (hoy.cpp); or the model (A) against a copy of the older program (B) that announces
 // itself as 1.55, or as one of the earliest copies, which never say "Bandera".
-enum class Pareja { Nueva, Antigua, Anteriores, Mixta, Primera };
+// Hostil: two copies of the model, one of which (chosen by the schedule) also sends
+// well-formed words of the peer fuzzer's grammar at random; only the honest copy's
+// bookings are held, each to rest on what it saw.
+enum class Pareja { Nueva, Antigua, Anteriores, Mixta, Primera, Hostil };
 
 struct Opciones {
     Pareja pareja = Pareja::Nueva;
