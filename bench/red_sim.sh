@@ -39,7 +39,7 @@ for form in ${FORMS:-new old mixed earliest hostile previous}; do
     for p in "${pids[@]}"; do wait "$p"; done
     run=0 found=0 games=0
     for (( j = 0; j < JOBS; j++ )); do
-        line=$(tail -1 "$OUT/$form-$j.log" 2>/dev/null)
+        line=$(grep -E "^[0-9]+ schedules run" "$OUT/$form-$j.log" 2>/dev/null | tail -1)
         [[ $line =~ ^([0-9]+)\ schedules.*\ ([0-9]+)\ games\ begun.*\ ([0-9]+)\ with\ findings ]] || { echo "$form: process $j gave no count" >&2; status=1; continue; }
         run=$(( run + BASH_REMATCH[1] )); games=$(( games + BASH_REMATCH[2] )); found=$(( found + BASH_REMATCH[3] ))
     done
