@@ -2,8 +2,10 @@
 # The long run of the link simulation (CTest runs 15,000 schedules of the new form): two
 # copies of the network game's model over a simulated link, SCHEDULES schedules
 # (1,000,000 by default) for each of the new form, the old form (--old), the model
-# against a copy of the older program (--mixed) and against one of the earliest copies
-# (--earliest), and, for reference, two copies of the rules before the model
+# against a copy of the older program (--mixed), against one of the earliest copies
+# (--earliest) and against a hostile peer that also sends well-formed words at random
+# (--hostile: only the honest copy's bookings are held, each to rest on what it saw),
+# and, for reference, two copies of the rules before the model
 # (--previous), split over JOBS processes (3 by default). FORMS picks some of them.
 #   bench/red_sim.sh [schedules] [seed]
 # Prints, for each, the schedules run and those with findings (the exit status says
@@ -21,7 +23,7 @@ OUT="${RED_SIM_OUT:-$TOP/${BUILD:-build}/red-sim}"
 mkdir -p "$OUT"
 echo "seed $SEED, $SCHEDULES schedules per form over $JOBS processes, logs in $OUT"
 status=0
-for form in ${FORMS:-new old mixed earliest previous}; do
+for form in ${FORMS:-new old mixed earliest hostile previous}; do
     flag=""
     [[ $form == new ]] || flag="--$form"
     per=$(( (SCHEDULES + JOBS - 1) / JOBS ))
@@ -37,7 +39,7 @@ for form in ${FORMS:-new old mixed earliest previous}; do
     for p in "${pids[@]}"; do wait "$p"; done
     run=0 found=0 games=0
     for (( j = 0; j < JOBS; j++ )); do
-        line=$(tail -1 "$OUT/$form-$j.log" 2>/dev/null)
+        line=$(grep -E "^[0-9]+ schedules run" "$OUT/$form-$j.log" 2>/dev/null | tail -1)
         [[ $line =~ ^([0-9]+)\ schedules.*\ ([0-9]+)\ games\ begun.*\ ([0-9]+)\ with\ findings ]] || { echo "$form: process $j gave no count" >&2; status=1; continue; }
         run=$(( run + BASH_REMATCH[1] )); games=$(( games + BASH_REMATCH[2] )); found=$(( found + BASH_REMATCH[3] ))
     done

@@ -111,7 +111,7 @@ FormLevel2::FormLevel2() : Forma(Dialogo, "FormLevel2") {
 
     auto paso = [this](SweetButton* b, void (FormLevel2::*manejador)(int)) {
         connect(b, &SweetButton::MouseUp, this,
-                [this, manejador](int boton, int, double, double) { (this->*manejador)(boton); });
+                [this, manejador](int cual, int, double, double) { (this->*manejador)(cual); });
     };
     paso(Button1, &FormLevel2::Button1_MouseUp);
     paso(Button2, &FormLevel2::Button2_MouseUp);
@@ -334,9 +334,9 @@ namespace {
 // The level dialog's fields and chosen mode as Default.ini keeps them.
 [[maybe_unused]] const bool kAjustesEnlazados = [] {
     using enum ajustes::Clave;
-    auto campo = [](ajustes::Clave clave, auto campo) {
-        ajustes::Enlazar(clave, {[campo](const QString& v) { campo(::FormLevel2())->setText(v); },
-                                 [campo] { return std::optional(campo(::FormLevel2())->text()); }});
+    auto campo = [](ajustes::Clave clave, auto de) {
+        ajustes::Enlazar(clave, {[de](const QString& v) { de(::FormLevel2())->setText(v); },
+                                 [de] { return std::optional(de(::FormLevel2())->text()); }});
     };
     campo(CpuSt, [](forms::FormLevel2& f) { return f.Text1; });
     campo(CpuSd, [](forms::FormLevel2& f) { return f.Text2; });

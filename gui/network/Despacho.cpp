@@ -606,8 +606,6 @@ void Sincronizar() {
     if (!g.Conectado) return;
     const std::int64_t ahora = Ahora();
     if (!m.Enlazado()) m.Enlazar(r.ConexionServidor ? Rol::Juez : Rol::Segundo, FormaPar::Antigua, ahora);
-    if (!VersionRival.isEmpty() && !m.EnPartida())
-        m.FijarForma(VersionRival.toDouble() >= 1.56 - 1e-9 ? FormaPar::Nueva : FormaPar::Antigua);
     const bool tablero = g.TipoPartida != tipo_partida::Tipo::Ninguna && !g.MiColor.empty() && !PartidaDeFichero &&
                          r.intercambio == Intercambio::Ninguno;
     if (tablero && !m.EnPartida() && !m.Cerrada()) {

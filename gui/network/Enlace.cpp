@@ -344,10 +344,13 @@ void Recibir(const QByteArray& datos, bool final) {
         RupturaProtocolo();
         return;
     }
+    // A cut message waits for its rest a while after each arrival; the peer's first
+    // line a while after it began: an earliest-form peer's next messages, which come
+    // behind it, do not keep it waiting.
     QTimer* corte = ::Enlace().TimerCorte;
     if (!r.troceador.Esperando())
         corte->stop();
-    else if (!datos.isEmpty() || !corte->isActive())
+    else if (!corte->isActive() || (!datos.isEmpty() && !r.troceador.EsperaPrimeraLinea()))
         corte->start();
     PedirDespacho();
 }
@@ -549,8 +552,9 @@ void Enlace::AlConectar() {
     EncolarMensaje(tvp::TextoChat(NickLocal + " " + TextosIdioma[texto::SeHaConectadoCon] + " Tavorin " +
                                   TextosIdioma[texto::Version] + " " + kVersionPrograma));
     EncolarMensaje(tvp::TextoVersion(kVersionPrograma));
-    // The listening side judges the ends of games with a peer of the new form; the
-    // peer's form is known from its version.
+    // This side ends its games with a judge: the listening side judges them once the
+    // peer says the same ("Veredictos"), whatever version it announces.
+    EncolarMensaje(tvp::palabra::Veredictos);
     red::Partida().Enlazar(r.ConexionServidor ? red::Rol::Juez : red::Rol::Segundo, red::FormaPar::Antigua,
                            red::Ahora());
     TimerPlazos->start();

@@ -1,5 +1,6 @@
 #include "network/PartidaRed.h"
 
+#include "network/PalabrasTabla.h"
 #include "rules/textos.h"
 
 #include <cstdio>
@@ -571,9 +572,9 @@ Decision PartidaRed::Recibir(const std::string& m, std::int64_t ahora) {
         }
         return d;
     }
-    if (Empieza(m, "VersionTV")) {
-        const double v = std::strtod(m.c_str() + 10, nullptr);
-        FijarForma(v >= 1.56 - 1e-9 ? FormaPar::Nueva : FormaPar::Antigua);
+    // The peer ends its games with a judge: it says so, whatever its version.
+    if (Es(m, tvp::palabra::Veredictos)) {
+        FijarForma(FormaPar::Nueva);
         return d;
     }
     if (Empieza(m, "Fin")) {

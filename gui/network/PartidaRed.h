@@ -178,15 +178,15 @@ struct Decision {
 class PartidaRed {
 public:
     // ---- The link -----------------------------------------------------------------
-    // The link is up: this copy's role, and the peer's form as far as known (a
-    // "VersionTV" that arrives later through Recibir sets it, as FijarForma does: 1.56
-    // and later new).
+    // The link is up: this copy's role, and the peer's form as far as known (the
+    // peer's "Veredictos", which arrives later through Recibir, makes it new, as
+    // FijarForma does; its version number never decides it).
     Decision Enlazar(Rol rol, FormaPar forma, std::int64_t ahora);
     // The link went (closed by either side or failed). A game on is ended unbooked
     // here, except what is already booked.
     Decision Desenlazar(std::int64_t ahora);
 
-    // The peer's form, as its version tells: a game that runs or waits for its end
+    // The peer's form, as its word "Veredictos" tells: a game that runs or waits for its end
     // keeps the form it began with; the next one takes the new one.
     void FijarForma(FormaPar forma);
     // A "Ping" of this side (the model's or the forms') left for the peer: the peer's
@@ -314,7 +314,7 @@ private:
     bool enlazado_ = false;
     Rol rol_ = Rol::Juez;
     FormaPar forma_ = FormaPar::Antigua;
-    FormaPar formaDicha_ = FormaPar::Antigua;  // as the peer's version last told
+    FormaPar formaDicha_ = FormaPar::Antigua;  // as the peer last told
     long pingsSalidos_ = 0, pongs_ = 0;        // pings gone out, pongs that answered them
     long pingsAntesSonda_ = 0;                 // pings gone out before the probe was decided
     std::int64_t ultimaLlegada_ = 0;

@@ -157,7 +157,7 @@ Campos Fin(Lector l) {
     if (!ok) return l.Resultado(false);
     const char* desde = l.Posicion();
     bool cortado = false;
-    for (const char* causa : {"tiempo", "abandono", "tablas", "mate", "ahogado", "nuevo", "carga", "enlace"}) {
+    for (const char* causa : kCausas) {
         if (l.Texto(causa)) return l.Resultado(true);
         cortado = cortado || l.Cortado();
         l.Volver(desde);
@@ -423,6 +423,7 @@ bool Troceador::Anadir(const QByteArray& datos) {
         return false;
     }
     pendiente_ += datos;
+    if (marco_ == Marco::Desconocido) llegadas_.push_back(pendiente_.size());
     return true;
 }
 
@@ -442,22 +443,60 @@ std::vector<QByteArray> Troceador::Extraer(bool final) {
             return {};
         }
     }
+    // The peer's first line came with no line ending, and nothing more is awaited.
+    if (final && EsperaPrimeraLinea()) return ExtraerPorLlegadas(final);
     Troceo t = Trocear(pendiente_, final, marco_);
+    const qsizetype leido = pendiente_.size() - t.resto.size();
     marco_ = t.marco;
     pendiente_ = t.resto;
     linea_ = EsLinea(pendiente_) ? pendiente_.size() : -1;
-    for (const QByteArray& m : t.mensajes)
+    if (marco_ != Marco::Desconocido) {
+        llegadas_.clear();
+    } else {
+        // The arrivals' ends, in what is still held.
+        std::erase_if(llegadas_, [&](qsizetype fin) { return fin <= leido; });
+        for (qsizetype& fin : llegadas_) fin -= leido;
+    }
+    if (!PasaLimites(t.mensajes)) return {};
+    return t.mensajes;
+}
+
+// A peer of the earliest form sends each message alone, with no line ending: every
+// arrival since its first line is read by itself (a keyword cut at the end of one
+// still waits for the next), so that its greeting, version and ranking stay apart.
+std::vector<QByteArray> Troceador::ExtraerPorLlegadas(bool final) {
+    marco_ = Marco::Sin;
+    std::vector<QByteArray> mensajes;
+    QByteArray resto;
+    qsizetype desde = 0;
+    llegadas_.push_back(pendiente_.size());
+    for (const qsizetype hasta : llegadas_) {
+        if (hasta <= desde) continue;
+        resto += pendiente_.mid(desde, hasta - desde);
+        desde = hasta;
+        Troceo t = Trocear(resto, final && hasta == pendiente_.size(), Marco::Sin);
+        mensajes.insert(mensajes.end(), t.mensajes.begin(), t.mensajes.end());
+        resto = t.resto;
+    }
+    llegadas_.clear();
+    pendiente_ = resto;
+    linea_ = -1;
+    if (!PasaLimites(mensajes)) return {};
+    return mensajes;
+}
+
+// A message or what is held over the limits is an error: nothing more is taken.
+bool Troceador::PasaLimites(const std::vector<QByteArray>& mensajes) {
+    for (const QByteArray& m : mensajes)
         if (m.size() > kMaximoMensaje) error_ = true;
     if (pendiente_.size() > kMaximoMensaje) error_ = true;
-    if (error_) {
-        pendiente_.clear();
-        return {};
-    }
-    return t.mensajes;
+    if (error_) pendiente_.clear();
+    return !error_;
 }
 
 void Troceador::Vaciar() {
     pendiente_.clear();
+    llegadas_.clear();
     linea_ = -1;
     error_ = false;
     marco_ = Marco::Desconocido;

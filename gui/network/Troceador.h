@@ -9,7 +9,10 @@
 // text holds. One of the old form, without it, runs to the end of what came. The
 // peer's first line on a link (its greeting) tells which form it sends: after a first
 // line with its line ending, a line waits for its line ending; after one without, a
-// line ending met later changes nothing. Text that
+// line ending met later changes nothing. The first line waits for its line ending
+// until the caller gives up (a line TCP cut in two is read whole); given up on, it is
+// the earliest form's, which never ends a line and sends each message alone: what
+// came meanwhile is read one arrival at a time, as such a peer was always read. Text that
 // fits none of this stays with the message before it (or forms one of its own), so
 // that the dispatcher sees it whole and ignores it; such text that ends in a line
 // ending is the rest of a line taken without it, and is dropped.
@@ -48,6 +51,9 @@ public:
     void Vaciar();
     // Whether the peer has been seen to end its lines.
     Marco MarcoDelPar() const { return marco_; }
+    // The peer's first line waits for its line ending, which tells the peer's form:
+    // the wait for it runs from its first part, not from the last arrival.
+    bool EsperaPrimeraLinea() const { return marco_ == Marco::Desconocido && linea_ >= 0; }
 
 private:
     QByteArray pendiente_;
@@ -56,6 +62,10 @@ private:
     // What is held is one line that waits for its line ending, searched up to here
     // (-1: it is not).
     qsizetype linea_ = -1;
+    // While the peer's form is not known: where each arrival held ends.
+    std::vector<qsizetype> llegadas_;
+    std::vector<QByteArray> ExtraerPorLlegadas(bool final);
+    bool PasaLimites(const std::vector<QByteArray>& mensajes);
 };
 
 // The split of one text: its whole messages (lines without their line ending), the

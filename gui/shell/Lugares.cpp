@@ -145,13 +145,13 @@ QRect Colocar(const QRect& ventana, const QPoint& referencia, const QRect& table
         }
     auto coste = [&](const QRect& r) {
         qint64 tapadas = 0;
-        bool junto = false;
+        bool arrimada = false;
         for (const QRect& o : otras) {
             tapadas += Superficie(r.intersected(o));
-            junto = junto || JuntoAlTablero(r, o);
+            arrimada = arrimada || JuntoAlTablero(r, o);
         }
         // Against the board, else against a window, else apart.
-        const int lejos = JuntoAlTablero(r, tablero) ? 0 : junto ? 1 : 2;
+        const int lejos = JuntoAlTablero(r, tablero) ? 0 : arrimada ? 1 : 2;
         const qint64 dx = r.x() - referencia.x(), dy = r.y() - referencia.y();
         const bool inalcanzable = campo.desplaza && (r.x() < origen.x() || r.y() < origen.y());
         // What the view does not show of the window: the screen does not scroll to a

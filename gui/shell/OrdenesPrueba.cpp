@@ -497,26 +497,26 @@ void IniciarOrdenesPrueba() {
         reloj::FijarFuente([] { return E().relojFalso; });
     }
     ResponderMensaje = [](const CMensaje& m) -> long {
-        auto& e = E();
+        auto& o = E();
         const long estilo = m.IconoMensaje + m.BotonesMensaje + m.DefectoMensaje;
         const QString linea = QString("MENSAJE|%1|%2|%3").arg(estilo).arg(m.TituloMensaje, Escapar(m.TextoMensaje));
         Linea(linea);
         std::fprintf(stderr, "%s\n", linea.toUtf8().constData());
         std::fflush(stderr);
-        if (!e.respuestas.empty()) {
-            const long r = e.respuestas.front();
-            e.respuestas.pop_front();
+        if (!o.respuestas.empty()) {
+            const long r = o.respuestas.front();
+            o.respuestas.pop_front();
             return r;
         }
-        if (e.avisosSolos && m.BotonesMensaje != MB_YESNO) return IDOK;
-        if (e.todasSolas) return m.DefectoMensaje == MB_DEFBUTTON2 ? IDNO : IDYES;
+        if (o.avisosSolos && m.BotonesMensaje != MB_YESNO) return IDOK;
+        if (o.todasSolas) return m.DefectoMensaje == MB_DEFBUTTON2 ? IDNO : IDYES;
         return Esperar(m.TextoMensaje);
     };
     ResponderTexto = [](const QString& pregunta, const QString& titulo) {
-        auto& e = E();
+        auto& o = E();
         Linea(QString("PREGUNTA|%1|%2").arg(titulo, Escapar(pregunta)));
-        if (e.textos.isEmpty()) Esperar(pregunta);
-        return e.textos.isEmpty() ? QString() : e.textos.takeFirst();
+        if (o.textos.isEmpty()) Esperar(pregunta);
+        return o.textos.isEmpty() ? QString() : o.textos.takeFirst();
     };
     sonido::Reproductor = [](const QString& ruta) { Linea("SONIDO|" + QFileInfo(ruta).fileName()); };
     red::Traza = [](const QString& texto) { Linea(QString("TRAZA|%1|%2").arg(MsSistema()).arg(texto)); };

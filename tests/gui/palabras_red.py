@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Lists the words of the peer protocol written outside gui/network/.
 
-The words (the rows of `kPalabras` in gui/network/Palabras.h, read from that file)
+The words (the rows of `kPalabras` in gui/network/PalabrasTabla.h, read from that file)
 are written once, there; every other file builds and reads its messages through
 gui/network. This finds a string literal elsewhere in gui/ that is a message: one
 that is a word alone ("Ping"), or that begins with a word and a space
@@ -22,13 +22,13 @@ PENDIENTES = set()
 
 def palabras(raiz):
     """[(word, goes alone)] of the rows of kPalabras."""
-    texto = open(os.path.join(raiz, 'gui', 'network', 'Palabras.h'), encoding='utf-8').read()
+    texto = open(os.path.join(raiz, 'gui', 'network', 'PalabrasTabla.h'), encoding='utf-8').read()
     textos = dict(re.findall(r'inline constexpr char (\w+)\[\] = "([^"]*)";', texto))
     tabla = texto[texto.index('kPalabras'):]
     tabla = tabla[:tabla.index('}};')]
     filas = re.findall(r'\{palabra::(\w+), Forma::(\w+),', tabla)
     if not filas:
-        sys.exit('no row of kPalabras found in gui/network/Palabras.h')
+        sys.exit('no row of kPalabras found in gui/network/PalabrasTabla.h')
     return [(textos[nombre], forma == 'Sola') for nombre, forma in filas]
 
 

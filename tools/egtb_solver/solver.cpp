@@ -64,7 +64,7 @@ void init_geometry() {
         }
         for (int t = 0; t < 64; ++t) line_dir[sq][t] = -1;
         for (int d = 0; d < 8; ++d)
-            for (const int8_t* r = rays[sq][d]; *r >= 0; ++r) line_dir[sq][*r] = static_cast<int8_t>(d);
+            for (const int8_t* p = rays[sq][d]; *p >= 0; ++p) line_dir[sq][*p] = static_cast<int8_t>(d);
         king_steps[sq][nk] = -1;
         knight_steps[sq][nn] = -1;
     }

@@ -103,7 +103,6 @@ TEST(PgnBench, OpenListLoadAndCheckEveryGame) {
 
     Entorno e;
     e.Arrancar();
-    using reloj = std::chrono::steady_clock;
     const auto t0 = reloj::now();
     AbrirPgn(fichero);
     const auto t1 = reloj::now();

@@ -367,9 +367,10 @@ void Mutar(std::string& t, Clase clase, Azar& azar, int veces, const Limites& li
                 const size_t fin = t.find('\n', inicio);
                 const std::string linea =
                     t.substr(inicio, fin == std::string::npos ? std::string::npos : fin - inicio + 1);
-                const size_t veces = Entre(azar, 2, 2000);
+                const size_t repeticiones = Entre(azar, 2, 2000);
                 std::string muchas;
-                for (size_t k = 0; k < veces && muchas.size() < limite; ++k) muchas += linea.empty() ? "\n" : linea;
+                for (size_t k = 0; k < repeticiones && muchas.size() < limite; ++k)
+                    muchas += linea.empty() ? "\n" : linea;
                 t.insert(inicio, muchas);
                 break;
             }

@@ -352,7 +352,7 @@ bool Pareja::Enlazar() {
         const auto hasta = RelojReal::now() + 10s;
         while (RelojReal::now() < hasta && Asentar()) {
             if (Valor(ea_, "Conectado") == "1" && Valor(eb_, "Conectado") == "1" &&
-                Valor(ea_, "VersionRival") == "1.56" && Valor(eb_, "VersionRival") == "1.56")
+                !Valor(ea_, "VersionRival").empty() && !Valor(eb_, "VersionRival").empty())
                 return true;
             std::this_thread::sleep_for(50ms);
         }
@@ -687,7 +687,7 @@ int EjecutarCopias(const OpcionesCopias& o, bool redPropia) {
         const std::string raiz = dir.path() + "/" + std::to_string(tanda);
         const std::vector<std::string> lanzador = RedCopias::Lanzador(red != nullptr);
         ana = std::make_unique<Copia>(o.programa, raiz, "Ana", lanzador);
-        luis = std::make_unique<Copia>(o.programa, raiz, "Luis", lanzador);
+        luis = std::make_unique<Copia>(o.programaPar.empty() ? o.programa : o.programaPar, raiz, "Luis", lanzador);
         if (!ana->Arrancar() || !luis->Arrancar()) return "a copy did not start";
         std::string error;
         if (red && !red->Unir(ana->Pid(), luis->Pid(), error)) return "set-up: " + error;

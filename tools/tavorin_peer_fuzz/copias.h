@@ -34,7 +34,8 @@ namespace peerfuzz {
 inline constexpr int kSinCortes = 77;
 
 struct OpcionesCopias {
-    std::string programa;  // the program folder laid out by the build
+    std::string programa;     // the program folder laid out by the build
+    std::string programaPar;  // the second copy's (another version's), or the same
     long ejecuciones = 4;
     long primera = 0;
     std::uint64_t semilla = 1;

@@ -268,8 +268,8 @@ Banco::Foto Banco::Tomar() const {
     f.cargaEsperada = m.CargaEsperada();
     f.cola = EnCola();
     if (!g.Jugadas.List1.empty())
-        if (const auto r = retroceso::Leer(g.Jugadas.List1.back())) {
-            const int pieza = g.Casillas[size_t(r->x2)][size_t(r->y2)];
+        if (const auto jugada = retroceso::Leer(g.Jugadas.List1.back())) {
+            const int pieza = g.Casillas[size_t(jugada->x2)][size_t(jugada->y2)];
             f.ultima = rules::EsBlanca(pieza) ? 1 : rules::EsNegra(pieza) ? 2 : 0;
         }
     return f;

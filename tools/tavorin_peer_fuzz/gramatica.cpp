@@ -262,6 +262,8 @@ std::vector<Elemento> Preparar(Fuente& a, Estado estado, bool antigua, bool nuev
         v.push_back(DeMensaje(saludo + (antigua ? "" : "\r\n")));
         v.push_back(DePaso(Paso::Tipo::Enviar, 2));
         v.push_back(DeMensaje("VersionTV " + version));
+        // Only a copy of the new form says so, whatever version it announces.
+        if (nueva) v.push_back(DeMensaje("Veredictos"));
     }
     switch (estado) {
         case Estado::SinConexion: v.push_back(DePaso(Paso::Tipo::Desconectar)); break;

@@ -10,6 +10,8 @@
 //                     [--verbose]                        (two real copies linked over sockets: copias.h;
 //                                                        with the link cut, lost and a copy stopped)
 //   tavorin_peer_fuzz --copies --program DIR --case NAME [--run V]   (a scripted check; "list" names them)
+//   --peer-program DIR: with --copies, the second copy (Luis) runs the program laid out
+//                       in DIR (another version, e.g. the previous release) instead
 //
 // Runs R, R+1, ... are made from the seed alone, so each can be replayed by itself.
 // It stops after N runs or S seconds. A sanitizer report or a crash ends the process
@@ -59,7 +61,7 @@ struct Opciones {
     std::string guardar;
     bool copias = false;
     bool fallos = false;
-    std::string programa, caso;
+    std::string programa, programaPar, caso;
 };
 
 [[noreturn]] void Uso(const std::string& por) {
@@ -67,7 +69,7 @@ struct Opciones {
                  "tavorin_peer_fuzz: %s\nusage: tavorin_peer_fuzz [--runs N] [--seconds S] [--seed X] [--first R] "
                  "[--run R] [--print-run R] [--stall S] [--memory MB] [--keep DIR] [--verbose] [--trace]\n"
                  "       tavorin_peer_fuzz --copies --program DIR [--faults] [--case NAME] [--runs N] [--seconds S] "
-                 "[--seed X] [--first R] [--verbose]\n",
+                 "[--seed X] [--first R] [--peer-program DIR] [--verbose]\n",
                  por.c_str());
     std::exit(2);
 }
@@ -108,6 +110,8 @@ Opciones Leer(int argc, char** argv) {
             o.guardar = v;
         else if (a == "--program")
             o.programa = v;
+        else if (a == "--peer-program")
+            o.programaPar = v;
         else if (a == "--case")
             o.caso = v;
         else
@@ -156,6 +160,7 @@ int main(int argc, char** argv) {
         const bool propia = peerfuzz::RedPropia();
         peerfuzz::OpcionesCopias c;
         c.programa = o.programa;
+        c.programaPar = o.programaPar.empty() ? o.programa : o.programaPar;
         c.ejecuciones = o.sola >= 0 ? 1 : o.ejecuciones;
         c.primera = o.sola >= 0 ? o.sola : o.primera;
         c.semilla = o.semilla;
@@ -238,9 +243,9 @@ int main(int argc, char** argv) {
             std::printf("finding %zu (%s) in run %ld: %s\n", vistos.size(), h.tipo.c_str(), n, h.detalle.c_str());
             std::fflush(stdout);
             if (!o.guardar.empty()) {
-                const std::string base = o.guardar + "/" + std::to_string(vistos.size());
-                std::ofstream(base + ".run") << peerfuzz::Texto(e);
-                std::ofstream(base + ".report") << h.tipo << "\nrun " << n << " of seed " << o.semilla << "\n"
+                const std::string ruta = o.guardar + "/" + std::to_string(vistos.size());
+                std::ofstream(ruta + ".run") << peerfuzz::Texto(e);
+                std::ofstream(ruta + ".report") << h.tipo << "\nrun " << n << " of seed " << o.semilla << "\n"
                                                 << h.detalle << "\n";
             }
         }

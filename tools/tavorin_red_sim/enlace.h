@@ -36,7 +36,9 @@ struct Envio {
     std::int64_t llegada = 0;
     std::string texto;
     bool cierre = false;  // the sender closed its end: nothing follows
-    bool mate = false;    // a move that mates on the board (known to the simulation only)
+    // A move that ends the game on the board: the winner, turno::Nadie for a stalemate;
+    // -1 none (known to the simulation only).
+    int fin = -1;
 };
 
 struct Parada {

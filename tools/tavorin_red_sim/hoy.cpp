@@ -8,13 +8,18 @@
 // back as the real ones did; everything else follows the old code's order.
 #include "modelo.h"
 
+#include "network/PalabrasTabla.h"
+
 #include <cstdio>
+#include <cstring>
 
 namespace red_sim {
 namespace {
 
 using red::Anotacion;
 using red::Decision;
+namespace palabra = tvp::palabra;
+namespace corriente = tvp::corriente;
 
 enum class Intercambio { Ninguno, EsperandoPartida, Partida, EsperandoPosicion };
 enum class Peticion { Ninguna, Tablas, Retroceso };
@@ -50,7 +55,7 @@ public:
         d.enviar.push_back(j);
         if (tipo_ == tipo_partida::Tipo::Puntuable) {
             char b[32];
-            std::snprintf(b, sizeof b, "TIME %ld:%ld", seg_[miColor_] / 60, seg_[miColor_] % 60);
+            std::snprintf(b, sizeof b, "%s %ld:%ld", palabra::Time, seg_[miColor_] / 60, seg_[miColor_] % 60);
             d.enviar.push_back(b);
         }
         aMover_ = Otro(miColor_);
@@ -69,14 +74,14 @@ public:
         Decision d;
         if (!EnPartida() || peticion_ != Peticion::Ninguna) return d;
         peticion_ = Peticion::Tablas;
-        d.enviar.push_back("OfrecerTablas");
+        d.enviar.push_back(palabra::OfrecerTablas);
         return d;
     }
     Decision PedirRetroceso(std::int64_t) override {
         Decision d;
         if (!EnPartida() || peticion_ != Peticion::Ninguna || ultimo_ != miColor_ || aMover_ == miColor_) return d;
         peticion_ = Peticion::Retroceso;
-        d.enviar.push_back("Retroceso");
+        d.enviar.push_back(palabra::Retroceso);
         return d;
     }
     Decision ProponerNuevo(const red::Propuesta& p, std::int64_t) override {
@@ -84,13 +89,14 @@ public:
         if (nuevoPendiente_ || intercambio_ != Intercambio::Ninguno) return d;
         nuevoPendiente_ = true;
         propuesta_ = p;
-        d.enviar.push_back("NuevoJuego " + std::to_string(p.color) + " R " + std::to_string(p.minutos));
+        d.enviar.push_back(std::string(palabra::NuevoJuego) + " " + std::to_string(p.color) + " " +
+                           tipo_partida::Letra(p.tipo) + " " + std::to_string(p.minutos));
         return d;
     }
     Decision Rendirse(std::int64_t) override {
         Decision d;
         if (!EnPartida()) return d;
-        d.enviar.push_back("Rendirse");
+        d.enviar.push_back(palabra::Rendirse);
         Libro(d, Otro(miColor_));
         SinPartida(d, Otro(miColor_));
         return d;
@@ -99,7 +105,7 @@ public:
         Decision d;
         if (pendiente_ != 0 || intercambio_ != Intercambio::Ninguno) return d;
         pendiente_ = posicion ? 2 : 1;
-        d.enviar.push_back(posicion ? "AbrirPartidaEPD" : "AbrirPartida");
+        d.enviar.push_back(posicion ? palabra::AbrirPartidaEPD : palabra::AbrirPartida);
         return d;
     }
     Decision ProgresoCarga(bool, std::int64_t) override { return {}; }
@@ -223,7 +229,7 @@ Decision Anteriores::Tick(std::int64_t ahora) {
                 banderaRival_ = lado;
                 finGracia_ = ahora + red::kGraciaBanderaMs;
             } else {
-                if (enlazado_) d.enviar.push_back("Bandera " + TextoLado(lado));
+                if (enlazado_) d.enviar.push_back(std::string(palabra::Bandera) + " " + TextoLado(lado));
                 FinPorTiempo(d, lado);
                 return d;
             }
@@ -233,7 +239,7 @@ Decision Anteriores::Tick(std::int64_t ahora) {
         const int lado = banderaRival_;
         banderaRival_ = turno::Nadie;
         if (enlazado_ && EnPartida() && tipo_ == tipo_partida::Tipo::Puntuable && miColor_ == Otro(lado)) {
-            d.enviar.push_back("Bandera " + TextoLado(lado));
+            d.enviar.push_back(std::string(palabra::Bandera) + " " + TextoLado(lado));
             FinPorTiempo(d, lado);
         }
     }
@@ -250,11 +256,12 @@ Decision Anteriores::Tick(std::int64_t ahora) {
 Decision Anteriores::Recibir(const std::string& m, std::int64_t ahora) {
     Decision d;
     auto es = [&m](const char* w) { return m == w; };
-    auto empieza = [&m](const char* w) { return m.rfind(w, 0) == 0; };
+    // The word and its blank: the fields follow.
+    auto empieza = [&m](const char* w) { return m.rfind(std::string(w) + ' ', 0) == 0; };
     const int rival = Otro(miColor_);
-    if (es("Ping")) {
-        d.enviar.push_back("Pong");
-    } else if (empieza("Movimiento ")) {
+    if (es(palabra::Ping)) {
+        d.enviar.push_back(palabra::Pong);
+    } else if (empieza(palabra::Movimiento)) {
         if (!EnPartida()) return d;  // crossed the end of the game
         if (aMover_ != rival || intercambio_ != Intercambio::Ninguno) {
             d.errorProtocolo = true;
@@ -267,34 +274,36 @@ Decision Anteriores::Recibir(const std::string& m, std::int64_t ahora) {
         banderaRival_ = turno::Nadie;
         if (tipo_ == tipo_partida::Tipo::Puntuable) Correr(miColor_, ahora);
         d.jugadaRival = true;
-    } else if (empieza("TIME ")) {
+    } else if (empieza(palabra::Time)) {
         long mi = 0, se = 0;
         if (std::sscanf(m.c_str() + 5, "%ld:%ld", &mi, &se) != 2) return d;
         if (tipo_ != tipo_partida::Tipo::Puntuable || intercambio_ != Intercambio::Ninguno || miColor_ == turno::Nadie)
             return d;
         seg_[rival] = mi * 60 + se;
-    } else if (empieza("Bandera ")) {
-        const int lado = m == "Bandera B" ? turno::Blancas : m == "Bandera N" ? turno::Negras : turno::Nadie;
+    } else if (empieza(palabra::Bandera)) {
+        const int lado = m.substr(std::strlen(palabra::Bandera)) == " B"   ? turno::Blancas
+                         : m.substr(std::strlen(palabra::Bandera)) == " N" ? turno::Negras
+                                                                           : turno::Nadie;
         if (lado == turno::Nadie || tipo_ != tipo_partida::Tipo::Puntuable || miColor_ == turno::Nadie ||
             intercambio_ != Intercambio::Ninguno)
             return d;
         Contar(ahora);
         if (lado == miColor_ && seg_[miColor_] > 5) return d;
         FinPorTiempo(d, lado);
-    } else if (es("OfrecerTablas")) {
+    } else if (es(palabra::OfrecerTablas)) {
         Preguntar(d, red::Asunto::Tablas);
-    } else if (es("TablasAceptadas")) {
+    } else if (es(palabra::TablasAceptadas)) {
         if (peticion_ != Peticion::Tablas) return d;
         peticion_ = Peticion::Ninguna;
         if (!EnPartida()) return d;
         d.causa = red::Causa::Tablas;
         Libro(d, turno::Nadie);
         SinPartida(d, turno::Nadie);
-    } else if (es("TablasCancelado") || es("RetrocesoCancelado")) {
+    } else if (es(palabra::TablasCancelado) || es(palabra::RetrocesoCancelado)) {
         peticion_ = Peticion::Ninguna;
-    } else if (es("Retroceso")) {
+    } else if (es(palabra::Retroceso)) {
         Preguntar(d, red::Asunto::Retroceso);
-    } else if (es("RetrocesoAceptado")) {
+    } else if (es(palabra::RetrocesoAceptado)) {
         if (peticion_ != Peticion::Retroceso) return d;
         peticion_ = Peticion::Ninguna;
         if (!EnPartida() || aMover_ != rival || ultimo_ != miColor_) return d;
@@ -302,46 +311,47 @@ Decision Anteriores::Recibir(const std::string& m, std::int64_t ahora) {
         ultimo_ = turno::Nadie;
         d.retroceder = true;
         if (tipo_ == tipo_partida::Tipo::Puntuable) Correr(miColor_, ahora);
-    } else if (es("Rendirse")) {
+    } else if (es(palabra::Rendirse)) {
         if (!EnPartida()) return d;
         d.causa = red::Causa::Abandono;
         Libro(d, miColor_);
         SinPartida(d, miColor_);
-    } else if (empieza("NuevoJuego ")) {
+    } else if (empieza(palabra::NuevoJuego)) {
         red::Propuesta p;
         char tipo = 0;
         if (std::sscanf(m.c_str() + 11, "%d %c %ld", &p.color, &tipo, &p.minutos) != 3) return d;
         p.tipo = tipo == 'R' ? tipo_partida::Tipo::Puntuable : tipo_partida::Tipo::Amistosa;
         Preguntar(d, red::Asunto::Nuevo);
         d.pregunta->propuesta = pregunta_.propuesta = p;
-    } else if (es("NuevoAceptado")) {
+    } else if (es(palabra::NuevoAceptado)) {
         if (!nuevoPendiente_) return d;
         nuevoPendiente_ = false;
         Empezada(d, propuesta_, propuesta_.color, ahora);
-    } else if (es("NuevoCancelado")) {
+    } else if (es(palabra::NuevoCancelado)) {
         nuevoPendiente_ = false;
-    } else if (es("AbrirPartida") || es("AbrirPartidaEPD")) {
-        Preguntar(d, es("AbrirPartida") ? red::Asunto::Partida : red::Asunto::Posicion);
-    } else if (es("AbrirAceptado")) {
+    } else if (es(palabra::AbrirPartida) || es(palabra::AbrirPartidaEPD)) {
+        Preguntar(d, es(palabra::AbrirPartida) ? red::Asunto::Partida : red::Asunto::Posicion);
+    } else if (es(palabra::AbrirAceptado)) {
         if (pendiente_ != 1) return d;
         pendiente_ = 0;
         // The game file replaces the game on the board as it streams out.
         if (EnPartida()) SinPartida(d, -1);
         d.carga = red::Carga::EnviarPartida;
-    } else if (es("AbrirAceptadoEPD")) {
+    } else if (es(palabra::AbrirAceptadoEPD)) {
         if (pendiente_ != 2) return d;
         pendiente_ = 0;
         d.carga = red::Carga::AbrirLista;
-    } else if (es("AbrirCancelado") || es("AbrirCanceladoEPD")) {
+    } else if (es(palabra::AbrirCancelado) || es(palabra::AbrirCanceladoEPD)) {
         pendiente_ = 0;
-    } else if (es("CancelarEPD")) {
+    } else if (es(palabra::CancelarEPD)) {
         if (intercambio_ == Intercambio::EsperandoPosicion) intercambio_ = Intercambio::Ninguno;
-    } else if (es("TVP Iniciar")) {
+    } else if (m == std::string(palabra::Tvp) + " " + corriente::Iniciar) {
         if (intercambio_ == Intercambio::EsperandoPartida) {
             intercambio_ = Intercambio::Partida;
             limiteCorriente_ = 0;
         }
-    } else if (es("TVP Terminado") || es("TVP ERROR")) {
+    } else if (m == std::string(palabra::Tvp) + " " + corriente::Terminado ||
+               m == std::string(palabra::Tvp) + " " + corriente::Error) {
         if (intercambio_ == Intercambio::Partida || intercambio_ == Intercambio::EsperandoPartida)
             intercambio_ = Intercambio::Ninguno;
     }
@@ -355,20 +365,20 @@ Decision Anteriores::Responder(long id, bool si, std::int64_t ahora) {
     switch (pregunta_.asunto) {
         case red::Asunto::Tablas:
             if (!si || !EnPartida()) {
-                d.enviar.push_back("TablasCancelado");
+                d.enviar.push_back(palabra::TablasCancelado);
                 break;
             }
             d.causa = red::Causa::Tablas;
             Libro(d, turno::Nadie);
             SinPartida(d, turno::Nadie);
-            d.enviar.push_back("TablasAceptadas");
+            d.enviar.push_back(palabra::TablasAceptadas);
             break;
         case red::Asunto::Retroceso:
             if (!si || !EnPartida() || aMover_ != miColor_ || ultimo_ != Otro(miColor_)) {
-                d.enviar.push_back("RetrocesoCancelado");
+                d.enviar.push_back(palabra::RetrocesoCancelado);
                 break;
             }
-            d.enviar.push_back("RetrocesoAceptado");
+            d.enviar.push_back(palabra::RetrocesoAceptado);
             d.retroceder = true;
             aMover_ = Otro(miColor_);
             ultimo_ = turno::Nadie;
@@ -376,17 +386,17 @@ Decision Anteriores::Responder(long id, bool si, std::int64_t ahora) {
             break;
         case red::Asunto::Nuevo:
             if (!si || nuevoPendiente_ || intercambio_ != Intercambio::Ninguno) {
-                d.enviar.push_back("NuevoCancelado");
+                d.enviar.push_back(palabra::NuevoCancelado);
                 break;
             }
-            d.enviar.push_back("NuevoAceptado");
+            d.enviar.push_back(palabra::NuevoAceptado);
             Empezada(d, pregunta_.propuesta, Otro(pregunta_.propuesta.color), ahora);
             break;
         case red::Asunto::Partida:
         case red::Asunto::Posicion: {
             const bool posicion = pregunta_.asunto == red::Asunto::Posicion;
             if (!si || intercambio_ != Intercambio::Ninguno || pendiente_ != 0) {
-                d.enviar.push_back(posicion ? "AbrirCanceladoEPD" : "AbrirCancelado");
+                d.enviar.push_back(posicion ? palabra::AbrirCanceladoEPD : palabra::AbrirCancelado);
                 break;
             }
             // The game on the board ends here, unbooked.
@@ -395,7 +405,7 @@ Decision Anteriores::Responder(long id, bool si, std::int64_t ahora) {
             intercambio_ = posicion ? Intercambio::EsperandoPosicion : Intercambio::EsperandoPartida;
             if (!posicion) limiteCorriente_ = ahora + 30000;
             d.carga = posicion ? red::Carga::EsperarPosicion : red::Carga::EsperarPartida;
-            d.enviar.push_back(posicion ? "AbrirAceptadoEPD" : "AbrirAceptado");
+            d.enviar.push_back(posicion ? palabra::AbrirAceptadoEPD : palabra::AbrirAceptado);
             break;
         }
     }

@@ -3,6 +3,10 @@
 #include "enlace.h"
 #include "modelo.h"
 
+#include "gramatica.h"
+#include "network/PalabrasTabla.h"
+#include "rules/textos.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -10,6 +14,7 @@
 #include <iterator>
 #include <memory>
 #include <queue>
+#include <string_view>
 
 namespace red_sim {
 namespace {
@@ -19,7 +24,10 @@ using red::Decision;
 
 constexpr std::int64_t kEsperaMaxima = 90000;  // no wait of a copy may last longer
 constexpr int kEspereRespuesta = 81;           // the text: wait for the answer to the last request
-constexpr std::int64_t kDesague = 260000;      // after the players stop: every game ends by then
+constexpr long kMinutosMaximos = 5;            // the longest rated game proposed
+// After the players stop every game ends by then: the mover's clock runs out, and the
+// waits that follow.
+constexpr std::int64_t kDesague = 260000 + kMinutosMaximos * 60000;
 
 std::string F(const char* formato, ...) {
     char b[512];
@@ -28,6 +36,31 @@ std::string F(const char* formato, ...) {
     std::vsnprintf(b, sizeof b, formato, a);
     va_end(a);
     return b;
+}
+
+namespace palabra = tvp::palabra;
+namespace corriente = tvp::corriente;
+
+// A message: its word, and its fields after a blank when it has them.
+std::string Mensaje(const char* palabra, const std::string& campos = {}) {
+    return campos.empty() ? std::string(palabra) : std::string(palabra) + ' ' + campos;
+}
+// A line of a streamed game file: "TVP " its part, and its field.
+std::string Tvp(const char* parte, const std::string& campo = {}) {
+    return Mensaje(palabra::Tvp, Mensaje(parte, campo));
+}
+// The message begins with the word.
+bool Empieza(const std::string& m, const char* palabra) { return m.rfind(palabra, 0) == 0; }
+
+// A game taken by agreement (a game file, a position): this side's colour, the kind,
+// White to move, a minute on each clock when rated.
+red::Inicio InicioDeCarga(int color, bool puntuable) {
+    red::Inicio ini;
+    ini.tipo = puntuable ? tipo_partida::Tipo::Puntuable : tipo_partida::Tipo::Amistosa;
+    ini.miColor = color;
+    ini.aMover = turno::Blancas;
+    if (puntuable) ini.msBlancas = ini.msNegras = 60000;
+    return ini;
 }
 
 const char* Nombre(int copia) { return copia == 0 ? "A" : "B"; }
@@ -45,7 +78,7 @@ const char* TextoCausa(red::Causa c) {
     return n[int(c)];
 }
 
-enum class Que { Tick, Entrega, Jugar, Pedir, Responder, CorteSistema, Corriente };
+enum class Que { Tick, Entrega, Jugar, Pedir, Responder, CorteSistema, Corriente, Hostigar };
 
 enum class Pedido { Tablas, Retroceso, Nuevo, Rendirse, Partida, Lista, ListaIlegible };
 const char* TextoPedido(Pedido p) {
@@ -74,6 +107,13 @@ struct Juego {
     int color = turno::Nadie;
     bool terminado = false;
     std::vector<Anotacion> anotaciones;
+    // What truly happened in it on this copy's side, which a booking must rest on: this
+    // player resigned, its own clock ran out, it mated or stalemated on the board, it
+    // said Yes to a draw offer, it offered a draw.
+    bool rindio = false, agotado = false, mateDado = false, ahogado = false, dijoTablas = false, ofrecioTablas = false;
+    // With a hostile peer, what this copy saw of the peer: its resignation, its word on
+    // its own flag or its clock run out as counted here, its mate on this board.
+    bool rivalRindio = false, rivalAgotado = false, mateRecibido = false;
 };
 
 struct Copia {
@@ -89,6 +129,7 @@ struct Copia {
     std::int64_t rehusadaDesde = -1;
     bool rehusadaAvisada = false;
     red::Carga carga = red::Carga::Ninguna;  // the exchange as this copy's form runs it
+    bool corrientePuntuable = false;         // the game file streamed to this side is rated
     std::int64_t cargas = 0;                 // counts the exchanges this copy's form began
 };
 
@@ -123,18 +164,36 @@ private:
     void Traza(const std::string& s) {
         if (op_.traza) r_.traza.push_back(F("%9.3f ", double(ahora_) / 1000.0) + s);
     }
-    void Hallazgo(const std::string& s) {
+    // `justificacion`: a booking nothing gives; with a hostile peer the only check, on
+    // the honest copy alone.
+    void Hallazgo(const std::string& s, bool justificacion = false) {
+        if (Hostil() && !justificacion) {
+            Traza("(with a hostile peer, not held) " + s);
+            return;
+        }
         r_.hallazgos.push_back(F("at %.3f s: ", double(ahora_) / 1000.0) + s);
         Traza("FINDING: " + s);
     }
     std::string Estado(int i) const;
     bool EnAcciones() const { return ahora_ < finAcciones_; }
     int Partidas() const { return int(std::max(c_[0].juegos.size(), c_[1].juegos.size())); }
+    // The copy is of an older form than the model's (it never says "Veredictos").
+    bool Antigua(int i) const {
+        return op_.pareja == Pareja::Antigua || op_.pareja == Pareja::Anteriores ||
+               (i == 1 && op_.pareja != Pareja::Nueva && op_.pareja != Pareja::Hostil);
+    }
+    // One copy sends, besides its model's messages, well-formed words at random.
+    bool Hostil() const { return hostil_ >= 0; }
+    int hostil_ = -1;
+    std::mt19937_64 gramatica_;
+    std::string ultimoFin_[2];  // the last verdict or echo each copy sent
+    void Hostigar();
 
     void Preparar();
-    void Mandar(int i, const std::string& texto, bool mate = false);
+    void Mandar(int i, const std::string& texto, int fin = -1);
     void Cerrar(int i);
-    void Aplicar(int i, const Decision& d, const std::string& evento, bool mate = false);
+    void Aplicar(int i, const Decision& d, const std::string& evento, int fin = -1);
+    void Contar(int i, const Decision& d);
     void Empezo(int i, const red::Inicio& inicio);
     void Anotar(int i, Anotacion a);
     void Planear(int i);
@@ -144,6 +203,13 @@ private:
     void Pedir(int i, Pedido p);
     void Corriente(int i, std::int64_t paso, std::int64_t corta, std::int64_t n);
     void Vigilar(int i);
+    void Observar(int i);
+    // The facts of the game this copy has on (its last one begun).
+    Juego& Hecho(int i) {
+        static Juego ninguno;
+        return c_[i].juegos.empty() ? (ninguno = Juego()) : c_[i].juegos.back();
+    }
+    void Justificar(size_t k);
     bool Quieto() const;
     void Juzgar();
 };
@@ -208,23 +274,25 @@ void Sim::Preparar() {
                    double(finAcciones_) / 1000);
 }
 
-void Sim::Mandar(int i, const std::string& texto, bool mate) {
+void Sim::Mandar(int i, const std::string& texto, int fin) {
+    if (Empieza(texto, palabra::Fin)) ultimoFin_[i] = texto;
     if (c_[i].cerrado) {
         Traza(F("%s: not sent, its link is closed: %s", Nombre(i), texto.c_str()));
         return;
     }
     Envio e;
     e.texto = texto;
-    // A peer of the older form announces itself so.
-    if (texto.rfind("VersionTV", 0) == 0 && (op_.pareja == Pareja::Antigua || (i == 1 && op_.pareja != Pareja::Nueva)))
-        e.texto = "VersionTV 1.55";
+    // A peer of the older form announces itself so; one of the earliest, as a later
+    // version: the version never tells the form.
+    if (Empieza(texto, palabra::VersionTV) && Antigua(i))
+        e.texto = Mensaje(palabra::VersionTV, op_.pareja == Pareja::Primera ? "1.60 beta" : "1.55");
     // The earliest copies have no word for a fallen flag.
-    if (i == 1 && op_.pareja == Pareja::Primera && texto.rfind("Bandera", 0) == 0) {
+    if (i == 1 && op_.pareja == Pareja::Primera && Empieza(texto, palabra::Bandera)) {
         Traza(F("%s: not sent, the earliest copies have no such word: %s", Nombre(i), texto.c_str()));
         return;
     }
-    e.mate = mate;
-    if (texto == "Ping") c_[i].m->PingSalio();
+    e.fin = fin;
+    if (texto == palabra::Ping) c_[i].m->PingSalio();
     const std::int64_t llegada = enlace_.Enviar(i, ahora_, std::move(e), az_);
     if (llegada == kNunca) {
         Traza(F("%s -> lost: %s", Nombre(i), texto.c_str()));
@@ -246,6 +314,7 @@ void Sim::Cerrar(int i) {
 }
 
 void Sim::Empezo(int i, const red::Inicio& inicio) {
+    ++(inicio.tipo == tipo_partida::Tipo::Puntuable ? r_.cobertura.puntuables : r_.cobertura.amistosas);
     Juego j;
     j.tipo = inicio.tipo;
     j.color = inicio.miColor;
@@ -267,7 +336,7 @@ void Sim::Anotar(int i, Anotacion a) {
     Hallazgo(F("%s books a %s with no game ended here", Nombre(i), TextoAnotacion(a)));
 }
 
-void Sim::Aplicar(int i, const Decision& d, const std::string& evento, bool mate) {
+void Sim::Aplicar(int i, const Decision& d, const std::string& evento, int fin) {
     Copia& c = c_[i];
     if (op_.traza) {
         std::string s = F("%s %s", Nombre(i), evento.c_str());
@@ -281,7 +350,8 @@ void Sim::Aplicar(int i, const Decision& d, const std::string& evento, bool mate
         Traza(s);
     }
     if (d.errorProtocolo) Hallazgo(F("%s takes the peer's message as a break of the protocol", Nombre(i)));
-    for (const std::string& m : d.enviar) Mandar(i, m, mate && m.rfind("Movimiento", 0) == 0);
+    Contar(i, d);
+    for (const std::string& m : d.enviar) Mandar(i, m, Empieza(m, palabra::Movimiento) ? fin : -1);
     if (d.empezar) Empezo(i, *d.empezar);
     if (d.terminada && !c.juegos.empty()) c.juegos.back().terminado = true;
     // Something moved on: a refusal that follows belongs to a new wait.
@@ -295,10 +365,28 @@ void Sim::Aplicar(int i, const Decision& d, const std::string& evento, bool mate
     if (d.pregunta) {
         const bool si = primeraPropuesta_ || (EnAcciones() && az_.Prob(0.7));
         primeraPropuesta_ = false;
-        Poner(ahora_ + az_.Entre(150, 2500), Que::Responder, i, d.pregunta->id, si);
+        Poner(ahora_ + az_.Entre(150, 2500), Que::Responder, i, d.pregunta->id, si, int(d.pregunta->asunto));
     }
     // A break of the protocol cuts the link, as the form does.
     if (d.cerrarEnlace || d.errorProtocolo) Cerrar(i);
+}
+
+// What a decision reached, for the run's counts.
+void Sim::Contar(int i, const Decision& d) {
+    Cobertura& k = r_.cobertura;
+    if (d.terminada) ++k.fines[int(d.causa)];
+    for (const red::Aviso& a : d.avisos) {
+        if (a.texto == texto::NadaCargado) ++k.texto55;
+        if (a.texto == texto::SilencioRival) ++k.texto118;
+    }
+    // The judge's verdicts: "Fin <n> <result> <cause>" from the listening copy.
+    if (i != 0) return;
+    for (const std::string& m : d.enviar) {
+        if (!Empieza(m, palabra::Fin)) continue;
+        const std::string_view causa = std::string_view(m).substr(m.rfind(' ') + 1);
+        for (size_t c = 0; c < tvp::kCausas.size(); ++c)
+            if (causa == tvp::kCausas[c]) ++k.veredictos[c + 1];
+    }
 }
 
 // The local player's move: planned as the move comes to this side.
@@ -351,17 +439,28 @@ void Sim::Pedir(int i, Pedido p) {
     if (c_[i].cerrado) return;
     Decision d;
     switch (p) {
-        case Pedido::Tablas: d = m.OfrecerTablas(ahora_); break;
+        case Pedido::Tablas:
+            d = m.OfrecerTablas(ahora_);
+            if (!d.enviar.empty()) Hecho(i).ofrecioTablas = true;
+            break;
         case Pedido::Retroceso: d = m.PedirRetroceso(ahora_); break;
         case Pedido::Nuevo: {
+            // Mostly rated 1-minute games (their ends fall in the last seconds), some
+            // longer rated ones and some friendly ones.
             red::Propuesta pr;
             pr.color = int(az_.Entre(1, 2));
-            pr.tipo = tipo_partida::Tipo::Puntuable;
-            pr.minutos = 1;
+            const int x = int(az_.Entre(0, 99));
+            pr.tipo = x < 80 ? tipo_partida::Tipo::Puntuable : tipo_partida::Tipo::Amistosa;
+            pr.minutos = x < 65 ? 1 : x < 80 ? az_.Entre(2, kMinutosMaximos) : 0;
             d = m.ProponerNuevo(pr, ahora_);
             break;
         }
-        case Pedido::Rendirse: d = m.Rendirse(ahora_); break;
+        case Pedido::Rendirse: {
+            const bool enPartida = m.EnPartida();
+            d = m.Rendirse(ahora_);
+            if (enPartida && (d.terminada || !d.enviar.empty())) Hecho(i).rindio = true;
+            break;
+        }
         case Pedido::Partida: d = m.PedirCarga(false, ahora_); break;
         case Pedido::Lista:
         case Pedido::ListaIlegible: d = m.PedirCarga(true, ahora_); break;
@@ -396,22 +495,31 @@ void Sim::Corriente(int i, std::int64_t paso, std::int64_t corta, std::int64_t n
     // Only the exchange that planned this step, while it lasts.
     if (c.cerrado || paso >= corta || n != c.cargas) return;
     if (c.carga == red::Carga::EnviarPartida) {
-        static const char* const kLineas[] = {"TVP Iniciar", "TVP T A",    "TVP T B",
-                                              "TVP M 5254",  "TVP M 5755", "TVP Terminado"};
-        const std::int64_t n = std::int64_t(std::size(kLineas));
-        Mandar(i, kLineas[paso]);
-        Aplicar(i, m.ProgresoCarga(paso + 1 == n, ahora_), "streams a line of its game file");
-        if (paso + 1 < n) {
+        // The game file: this side White, the peer Black; friendly, or rated with the
+        // clocks it was saved with.
+        const bool puntuable = c.cargas % 2 == 0;
+        const std::vector<std::string> lineas = {
+            Tvp(corriente::Iniciar),
+            Tvp(corriente::Dato,
+                tipo_partida::Letra(puntuable ? tipo_partida::Tipo::Puntuable : tipo_partida::Tipo::Amistosa)),
+            Tvp(corriente::Dato, "B"),
+            Tvp(corriente::RelojBlancas, "0100"),
+            Tvp(corriente::RelojNegras, "0100"),
+            Tvp(corriente::Jugada, "5254"),
+            Tvp(corriente::Jugada, "5755"),
+            Tvp(corriente::Terminado)};
+        const std::int64_t total = std::int64_t(lineas.size());
+        Mandar(i, lineas[size_t(paso)]);
+        Aplicar(i, m.ProgresoCarga(paso + 1 == total, ahora_), "streams a line of its game file");
+        if (paso + 1 < total) {
             Poner(ahora_ + az_.Entre(5, 400), Que::Corriente, i, paso + 1, corta, n);
             return;
         }
         c.carga = red::Carga::Ninguna;
-        red::Inicio ini;
-        ini.tipo = tipo_partida::Tipo::Amistosa;
-        ini.miColor = turno::Blancas;
-        ini.aMover = turno::Blancas;
+        const red::Inicio ini = InicioDeCarga(turno::Blancas, puntuable);
         const Decision d = m.Empezar(ini, ahora_);
         if (!d.empezar) Empezo(i, ini);
+        ++r_.cobertura.ficherosEnviados;
         Aplicar(i, d, "has its game file on the board");
         return;
     }
@@ -419,14 +527,14 @@ void Sim::Corriente(int i, std::int64_t paso, std::int64_t corta, std::int64_t n
     if (ilegible_[i] || paso == 1) {
         // Nothing to choose from (or the list closed): the peer leaves the list too.
         c.carga = red::Carga::Ninguna;
-        Mandar(i, "CancelarEPD");
+        Mandar(i, palabra::CancelarEPD);
         Aplicar(i, m.ProgresoCarga(true, ahora_), ilegible_[i] ? "cannot read its list" : "closes its list");
         return;
     }
-    Mandar(i, "EPD 1B rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+    // The position with White to move, this side White ("1B"), as the form sends it.
+    Mandar(i, Mensaje(palabra::Epd, "1B rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"));
     Aplicar(i, m.ProgresoCarga(false, ahora_), "sends a position of its list");
-    red::Inicio ini;
-    ini.tipo = tipo_partida::Tipo::Amistosa;
+    const red::Inicio ini = InicioDeCarga(turno::Blancas, false);
     const Decision d = m.Empezar(ini, ahora_);
     if (!d.empezar) Empezo(i, ini);
     Aplicar(i, d, "has the position on the board");
@@ -445,22 +553,80 @@ void Sim::Recibir(int i, const Envio& e) {
         return;
     }
     const int rival = c.m->MiColor() == turno::Blancas ? turno::Negras : turno::Blancas;
-    for (const char* respuesta : {"NuevoAceptado", "NuevoCancelado", "AbrirAceptado", "AbrirCancelado"})
-        if (e.texto.rfind(respuesta, 0) == 0) c.rehusadaDesde = -1;
+    for (const char* respuesta :
+         {palabra::NuevoAceptado, palabra::NuevoCancelado, palabra::AbrirAceptado, palabra::AbrirCancelado})
+        if (Empieza(e.texto, respuesta)) c.rehusadaDesde = -1;
+    if (!c.juegos.empty()) {
+        Juego& h = Hecho(i);
+        h.rivalRindio |= e.texto == palabra::Rendirse;
+        // This game's colours, also once it is closed here.
+        const std::string mio = h.color == turno::Blancas ? "B" : "N", suyo = mio == "B" ? "N" : "B";
+        h.rivalAgotado |= e.texto == Mensaje(palabra::Bandera, suyo);
+        // A judge's verdict that this side won on its resignation or flag: the peer's
+        // word about itself.
+        for (const char* causa : {tvp::causa::Abandono, tvp::causa::Tiempo})
+            if (Empieza(e.texto, palabra::Fin) && e.texto.ends_with(" " + mio + " " + causa)) h.rivalRindio = true;
+    }
     const Decision d = c.m->Recibir(e.texto, ahora_);
+    if (d.jugadaRival && e.fin == rival) Hecho(i).mateRecibido = true;
+    if (d.jugadaRival && e.fin == turno::Nadie) Hecho(i).ahogado = true;
     Aplicar(i, d, "<- " + e.texto);
-    if (d.jugadaRival && e.mate) Aplicar(i, c.m->FinTablero(rival, ahora_), "sees the peer's move mate");
+    if (d.jugadaRival && e.fin == rival) Aplicar(i, c.m->FinTablero(rival, ahora_), "sees the peer's move mate");
+    if (d.jugadaRival && e.fin == turno::Nadie)
+        Aplicar(i, c.m->FinTablero(turno::Nadie, ahora_), "sees the peer's move stalemate");
     // The form's side of the peer's exchange: the game or position goes on the board.
-    if ((c.carga == red::Carga::EsperarPartida && e.texto == "TVP Terminado") ||
-        (c.carga == red::Carga::EsperarPosicion && e.texto.rfind("EPD ", 0) == 0)) {
-        red::Inicio ini;
-        ini.tipo = tipo_partida::Tipo::Amistosa;
-        if (c.carga == red::Carga::EsperarPartida) ini.miColor = turno::Negras;
+    const std::string puntuable = Tvp(corriente::Dato, tipo_partida::Letra(tipo_partida::Tipo::Puntuable));
+    const std::string amistosa = Tvp(corriente::Dato, tipo_partida::Letra(tipo_partida::Tipo::Amistosa));
+    if (c.carga == red::Carga::EsperarPartida && (e.texto == puntuable || e.texto == amistosa))
+        c.corrientePuntuable = e.texto == puntuable;
+    const bool partida = c.carga == red::Carga::EsperarPartida && e.texto == Tvp(corriente::Terminado);
+    if (partida || (c.carga == red::Carga::EsperarPosicion && Empieza(e.texto, palabra::Epd))) {
+        // The peer played White in its game file and sent its position as White.
+        const red::Inicio ini = InicioDeCarga(turno::Negras, partida && c.corrientePuntuable);
         c.carga = red::Carga::Ninguna;
+        c.corrientePuntuable = false;
         const Decision p = c.m->Empezar(ini, ahora_);
         if (!p.empezar) Empezo(i, ini);
-        Aplicar(i, p, "has the peer's game or position on the board");
+        ++(partida ? r_.cobertura.ficherosRecibidos : r_.cobertura.posiciones);
+        Aplicar(i, p, partida ? "has the peer's game file on the board" : "has the peer's position on the board");
     }
+}
+
+// The hostile copy sends a message of the peer fuzzer's grammar, naming the honest
+// copy's game (its number, the one before or after) or echoing its last verdict.
+void Sim::Hostigar() {
+    const int honesta = 1 - hostil_;
+    const Modelo& m = *c_[honesta].m;
+    const bool puntuable = m.EnPartida() && m.Tipo() == tipo_partida::Tipo::Puntuable;
+    const std::string t =
+        peerfuzz::Mensaje(gramatica_, puntuable ? peerfuzz::Estado::Puntuable : peerfuzz::Estado::Enlazado);
+    const long n = m.NumeroPartida();
+    std::string texto;
+    for (const char ch : t) {
+        if (ch == peerfuzz::kNumero)
+            texto += std::to_string(n);
+        else if (ch == peerfuzz::kNumeroAnterior)
+            texto += std::to_string(n - 1);
+        else if (ch == peerfuzz::kNumeroSiguiente)
+            texto += std::to_string(n + 1);
+        else if (ch == peerfuzz::kEco)
+            texto += ultimoFin_[honesta].empty() ? Mensaje(palabra::Fin, std::to_string(n) + " X nuevo")
+                                                 : ultimoFin_[honesta];
+        else
+            texto += ch;
+    }
+    Traza(F("%s (hostile) sends a word of its own", Nombre(hostil_)));
+    Mandar(hostil_, texto);
+}
+
+// This player's own clock, which this copy counts, as an event comes: it ran out in
+// this game.
+void Sim::Observar(int i) {
+    const Modelo& m = *c_[i].m;
+    if (!m.EnPartida() || m.Tipo() != tipo_partida::Tipo::Puntuable || m.MiColor() == turno::Nadie) return;
+    const red::Relojes r = m.RelojesEn(ahora_);
+    if ((m.MiColor() == turno::Blancas ? r.msBlancas : r.msNegras) <= 0) Hecho(i).agotado = true;
+    if ((m.MiColor() == turno::Blancas ? r.msNegras : r.msBlancas) <= 0) Hecho(i).rivalAgotado = true;
 }
 
 void Sim::Vigilar(int i) {
@@ -492,6 +658,7 @@ bool Sim::Quieto() const {
 
 void Sim::Procesar(const Suceso& s) {
     ahora_ = s.t;
+    for (int k = 0; k < 2; ++k) Observar(k);
     const int i = s.copia;
     Copia& c = c_[i];
     switch (s.que) {
@@ -514,21 +681,30 @@ void Sim::Procesar(const Suceso& s) {
             c.jugadaPuesta = false;
             ++c.ficha;
             if (c.cerrado || !c.m->EnPartida() || c.m->Turno() != c.m->MiColor()) break;
-            const bool mate = az_.Prob(0.02);
-            const std::string jugada = F("Movimiento %d%d%d%d0", int(az_.Entre(1, 8)), int(az_.Entre(1, 8)),
-                                         int(az_.Entre(1, 8)), int(az_.Entre(1, 8)));
+            // Now and then the move mates, or stalemates.
+            const int x = int(az_.Entre(0, 999));
             const int color = c.m->MiColor();
-            Aplicar(i, c.m->JugadaLocal(jugada, ahora_), mate ? "moves and mates" : "moves", mate);
-            if (mate) Aplicar(i, c.m->FinTablero(color, ahora_), "mates on the board");
+            const int fin = x < 20 ? color : x < 28 ? turno::Nadie : -1;
+            const std::string jugada = F("%s %d%d%d%d0", palabra::Movimiento, int(az_.Entre(1, 8)),
+                                         int(az_.Entre(1, 8)), int(az_.Entre(1, 8)), int(az_.Entre(1, 8)));
+            const Decision hecha = c.m->JugadaLocal(jugada, ahora_);
+            if (fin >= 0 && !hecha.enviar.empty()) (fin == color ? Hecho(i).mateDado : Hecho(i).ahogado) = true;
+            Aplicar(i, hecha, fin < 0 ? "moves" : fin == color ? "moves and mates" : "moves and stalemates", fin);
+            if (fin >= 0) Aplicar(i, c.m->FinTablero(fin, ahora_), "ends the game on the board");
             break;
         }
         case Que::Pedir:
             if (Pedido(s.a) == Pedido::Nuevo) nuevoPuesto_ = false;
             if (EnAcciones()) Pedir(i, Pedido(s.a));
             break;
-        case Que::Responder:
-            Aplicar(i, c.m->Responder(long(s.a), s.b != 0, ahora_), s.b ? "answers Yes" : "answers No");
+        case Que::Responder: {
+            const bool enPartida = c.m->EnPartida();
+            const Decision d = c.m->Responder(long(s.a), s.b != 0, ahora_);
+            if (enPartida && s.b && red::Asunto(s.n) == red::Asunto::Tablas && !d.enviar.empty())
+                Hecho(i).dijoTablas = true;
+            Aplicar(i, d, s.b ? "answers Yes" : "answers No");
             break;
+        }
         case Que::CorteSistema:
             if (!c.cerrado) {
                 c.cerrado = true;
@@ -536,6 +712,11 @@ void Sim::Procesar(const Suceso& s) {
             }
             break;
         case Que::Corriente: Corriente(i, s.a, s.b, s.n); break;
+        case Que::Hostigar:
+            if (!EnAcciones()) break;
+            Hostigar();
+            Poner(ahora_ + az_.Entre(100, 4000), Que::Hostigar, hostil_);
+            break;
     }
     for (int k = 0; k < 2; ++k) {
         Planear(k);
@@ -553,6 +734,40 @@ void Sim::Procesar(const Suceso& s) {
     }
 }
 
+// Each booking rests on what truly happened in that game: a loss on this player's own
+// resignation, its own clock run out or the peer's mate; a win on the peer's; a draw on
+// a draw offered and agreed to, or a stalemate.
+void Sim::Justificar(size_t k) {
+    const Juego* j[2] = {k < c_[0].juegos.size() ? &c_[0].juegos[k] : nullptr,
+                         k < c_[1].juegos.size() ? &c_[1].juegos[k] : nullptr};
+    auto pierde = [&](int i) { return j[i] && (j[i]->rindio || j[i]->agotado); };
+    auto mata = [&](int i) { return j[i] && j[i]->mateDado; };
+    const bool ahogado = (j[0] && j[0]->ahogado) || (j[1] && j[1]->ahogado);
+    const bool tablas = (j[0] && j[0]->dijoTablas) || (j[1] && j[1]->dijoTablas);
+    for (int i = 0; i < 2; ++i) {
+        if (!j[i] || j[i]->anotaciones.empty() || i == hostil_) continue;
+        const Anotacion a = j[i]->anotaciones.front();
+        bool justa = false;
+        if (Hostil()) {
+            // Only what this copy saw: its own acts and board, and what the peer said of
+            // itself (its resignation, its own flag) or its clock counted out here.
+            const Juego& h = *j[i];
+            if (a == Anotacion::Derrota) justa = h.rindio || h.agotado || h.mateRecibido;
+            if (a == Anotacion::Victoria) justa = h.rivalRindio || h.rivalAgotado || h.mateDado;
+            if (a == Anotacion::Tablas) justa = h.dijoTablas || h.ofrecioTablas || h.ahogado;
+        } else {
+            if (a == Anotacion::Derrota) justa = pierde(i) || mata(1 - i);
+            if (a == Anotacion::Victoria) justa = pierde(1 - i) || mata(i);
+            if (a == Anotacion::Tablas) justa = ahogado || tablas;
+        }
+        ++r_.cobertura.justificadas;
+        if (justa) continue;
+        --r_.cobertura.justificadas;
+        Hallazgo(F("game %zu: %s booked a %s that nothing in the game gives", k + 1, Nombre(i), TextoAnotacion(a)),
+                 true);
+    }
+}
+
 // The two copies' stories of each game, side by side.
 void Sim::Juzgar() {
     for (int i = 0; i < 2; ++i) {
@@ -562,6 +777,7 @@ void Sim::Juzgar() {
     }
     const bool muerto = enlace_.muerte != kNunca;
     r_.partidas = Partidas();
+    for (size_t k = 0; k < size_t(r_.partidas); ++k) Justificar(k);
     for (size_t k = 0; k < size_t(r_.partidas); ++k) {
         const Juego* j[2] = {k < c_[0].juegos.size() ? &c_[0].juegos[k] : nullptr,
                              k < c_[1].juegos.size() ? &c_[1].juegos[k] : nullptr};
@@ -600,12 +816,22 @@ void Sim::Juzgar() {
 
 Resultado Sim::Correr() {
     Preparar();
+    if (op_.pareja == Pareja::Hostil) {
+        hostil_ = int(az_.Entre(0, 1));
+        gramatica_.seed(az_.Sig());
+        r_.resumen += F("; %s is hostile", Nombre(hostil_));
+        Poner(az_.Entre(100, 3000), Que::Hostigar, hostil_);
+    }
     Traza(r_.resumen);
     // As the forms do: the peer's form is old until its version comes; each side sends
     // its own as the link comes up.
     Aplicar(0, c_[0].m->Enlazar(red::Rol::Juez, red::FormaPar::Antigua, 0), "links, listening");
     Aplicar(1, c_[1].m->Enlazar(red::Rol::Segundo, red::FormaPar::Antigua, 0), "links, connecting");
-    for (int i = 0; i < 2; ++i) Mandar(i, "VersionTV 1.56");
+    for (int i = 0; i < 2; ++i) {
+        Mandar(i, Mensaje(palabra::VersionTV, "1.56"));
+        // Only a copy that ends its games with a judge says so.
+        if (!Antigua(i)) Mandar(i, palabra::Veredictos);
+    }
     for (int i = 0; i < 2; ++i) Poner(az_.Entre(0, 200), Que::Tick, i);
     nuevoPuesto_ = true;
     Poner(az_.Entre(50, 1500), Que::Pedir, int(az_.Entre(0, 1)), int(Pedido::Nuevo));
@@ -623,15 +849,61 @@ Resultado Sim::Correr() {
 }  // namespace
 
 const char* NombrePareja(Pareja p) {
-    static const char* const n[] = {"new form", "old form", "rules before the model",
+    static const char* const n[] = {"new form",
+                                    "old form",
+                                    "rules before the model",
                                     "the model against the older program",
-                                    "the model against one of the earliest copies"};
+                                    "the model against one of the earliest copies",
+                                    "the model against a hostile peer"};
     return n[int(p)];
 }
 
 const char* OpcionPareja(Pareja p) {
-    static const char* const n[] = {"", " --old", " --previous", " --mixed", " --earliest"};
+    static const char* const n[] = {"", " --old", " --previous", " --mixed", " --earliest", " --hostile"};
     return n[int(p)];
+}
+
+void Cobertura::Sumar(const Cobertura& o) {
+    puntuables += o.puntuables;
+    amistosas += o.amistosas;
+    ficherosEnviados += o.ficherosEnviados;
+    ficherosRecibidos += o.ficherosRecibidos;
+    posiciones += o.posiciones;
+    for (int c = 0; c < 9; ++c) {
+        fines[c] += o.fines[c];
+        veredictos[c] += o.veredictos[c];
+    }
+    texto55 += o.texto55;
+    texto118 += o.texto118;
+    justificadas += o.justificadas;
+}
+
+std::vector<std::string> TextoCobertura(const Cobertura& c, std::vector<std::string>& faltan) {
+    std::vector<std::string> l;
+    auto contar = [&](const std::string& que, long n, bool debido) {
+        if (debido && n == 0) faltan.push_back(que);
+        return F("%s %ld", que.c_str(), n);
+    };
+    l.push_back("games begun: " + contar("rated", c.puntuables, true) + ", " + contar("friendly", c.amistosas, true));
+    l.push_back("landed: " + contar("game files on the sender's board", c.ficherosEnviados, true) + ", " +
+                contar("game files on the receiver's board", c.ficherosRecibidos, true) + ", " +
+                contar("positions", c.posiciones, true));
+    std::string fines = "ends by cause:", veredictos = "verdicts by cause:";
+    for (int k = 1; k < 9; ++k) {
+        const red::Causa causa = red::Causa(k);
+        fines += F(" %s,", contar(std::string("end ") + TextoCausa(causa), c.fines[k], true).c_str());
+        // The link's end is no verdict of the judge's.
+        veredictos += F(
+            " %s,",
+            contar(std::string("verdict ") + TextoCausa(causa), c.veredictos[k], causa != red::Causa::Enlace).c_str());
+    }
+    fines.pop_back();
+    veredictos.pop_back();
+    l.push_back(fines);
+    l.push_back(veredictos);
+    l.push_back("boxes: " + contar("text 55", c.texto55, true) + ", " + contar("text 118", c.texto118, true));
+    l.push_back(contar("bookings justified by what happened", c.justificadas, true));
+    return l;
 }
 
 Resultado Simular(std::uint64_t semilla, const Opciones& o) {

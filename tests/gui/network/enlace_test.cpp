@@ -1,12 +1,14 @@
 // The board window's link with a raw socket for a peer, over 127.0.0.1 on a free
 // port: the greeting, version and ranking, joined and cut arrivals, the ends of a
-// link from either side, and a peer that floods or goes silent.
-#include "entorno.h"
+// link from either side, a peer that floods or goes silent, and peers of the
+// earliest form.
+#include "red_pruebas.h"
 
 #include "app/Variables.h"
 #include "board/Tavorin.h"
 #include "network/Chat.h"
 #include "network/Enlace.h"
+#include "network/Ranking.h"
 #include "network/Red.h"
 #include "network/Reloj.h"
 #include "network/Troceador.h"
@@ -161,6 +163,49 @@ TEST_F(Enlace, ThePeerIsGreetedToldTheVersionAndLaterTheRanking) {
     EXPECT_TRUE(e->mensajes.empty());
 }
 
+// A peer of the earliest form ends no line and sends each message alone: its
+// greeting, its version and its ranking, each one send at its own time, are each
+// read, however they fall against the wait for a first line's rest.
+TEST_F(Enlace, AnEarliestFormPeersFirstMessagesAreReadOneByOne) {
+    const QByteArray saludo = "Mensaje Old ha entrado. Tavorin versi\xC3\xB3n 1.55";
+    const struct {
+        int version, ranking;  // ms after the greeting
+    } casos[] = {{300, 2500}, {600, 2500}, {300, 1000}, {1000, 2000}};
+    int puntos = 1300;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.version << " ms, ranking at " << c.ranking << " ms");
+        ConectarAlServidor();
+        VersionRival.clear();
+        ++puntos;
+        const QByteArray ranking = "Ranking 7-3-2-2-" + QByteArray::number(puntos);
+        QObject ambito;
+        int llegadas = 0;
+        QObject::connect(::Enlace().WSer, &ConectorTcp::EventoDataArrival, &ambito, [&](long) { ++llegadas; });
+        // The peer's own pace is what is tested: each message goes at its time, once
+        // the one before has arrived alone (a loaded machine only makes it later).
+        QElapsedTimer desde;
+        desde.start();
+        const struct {
+            QByteArray texto;
+            int ms;
+        } envios[] = {{saludo, 0}, {"VersionTV 1.55", c.version}, {ranking, c.ranking}};
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_TRUE(Esperar([&] { return llegadas == k && desde.elapsed() >= envios[k].ms; }, 8000));
+            Enviar(envios[k].texto);
+        }
+        ASSERT_TRUE(Esperar([&] { return ::Ranking().RegPuntuacion[9] == puntos; }, 8000));
+        EXPECT_EQ(::Ranking().RegPuntuacion[5], 7);
+        EXPECT_EQ(VersionRival, "1.55");
+        const QStringList chat = ::Chat().Conversacion().split(u'\n', Qt::SkipEmptyParts);
+        EXPECT_TRUE(chat.contains("Old ha entrado. Tavorin versi\u00f3n 1.55")) << chat.join(" | ").toStdString();
+        EXPECT_EQ(red::Red().troceador.MarcoDelPar(), tvp::Marco::Sin);
+        par.disconnectFromHost();
+        ASSERT_TRUE(Esperar([] { return !Reglas().Conectado; }));
+        par.abort();
+        leidos.clear();
+    }
+}
+
 TEST_F(Enlace, APeerThatFloodsWhileABoxWaitsBreaksTheLink) {
     ConectarAlServidor();
     ASSERT_TRUE(Llego("VersionTV 1.56"));
@@ -237,6 +282,52 @@ TEST_F(Enlace, APeerThatGoesOrASendThatNeverCompletes) {
     ASSERT_EQ(e->mensajes.size(), 1u);
     EXPECT_EQ(e->mensajes[0].texto, TextosIdioma[7]);
     ::Enlace().TimerEnvio->setInterval(30000);
+}
+
+}  // namespace
+
+namespace {
+
+// A peer of the earliest form (no "Bandera", no "Fin", no "Veredictos") that announces
+// a later version, 1.60 beta, is read as of its form, in either role: its resignation
+// and its flag give this side the win at once, not after a judge's verdict that never
+// comes.
+TEST_F(Red, AnEarliestFormPeerOfALaterVersionGivesTheWinOnItsResignationAndFlag) {
+    auto& p = Ranking().RegPuntuacion;
+    for (const bool servidor : {true, false})
+        for (const bool bandera : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << (servidor ? "listening" : "connecting") << (bandera ? ", its flag" : ", it resigns"));
+            Reglas().Conectado = false;
+            auto& r = red::Red();
+            r.ConexionServidor = servidor;
+            r.ConexionCliente = !servidor;
+            Reglas().Conectado = true;
+            ::Enlace().AlConectar();
+            ::Enlace().Timer2->stop();
+            Cola();
+            VersionRival.clear();
+            Llega("Mensaje Old ha entrado. Tavorin versi\u00f3n 1.60 beta");
+            Llega("VersionTV 1.60 beta");
+            Partida("R", 1, 1);
+            const int ganadas = p[1];
+            if (!bandera) {
+                Llega("Rendirse");
+            } else {
+                Mover("e2e4");
+                Cola();
+                // The peer's minute runs out here; the probe's answer shows it alive.
+                for (int s = 0; s < 70 && Cola().find("Ping") == std::string::npos; ++s) {
+                    reloj += 1000;
+                    red::Plazos();
+                }
+                red::Partida().PingSalio();
+                Llega("Pong");
+            }
+            EXPECT_EQ(p[1], ganadas + 1);
+            EXPECT_TRUE(Reglas().TipoPartida == tipo_partida::Tipo::Ninguna);
+            Cajas();
+        }
 }
 
 }  // namespace

@@ -371,6 +371,7 @@ TEST(PartidaRed, AVerdictIsTakenWholeOrNotAtAll) {
 
 // The peer tells an older version while a game runs, or while the judge waits for
 // the echo of its end: that game keeps its judge, and the echo still books the win.
+// A version number never tells the form: the next game has a judge too.
 TEST(PartidaRed, AVersionToldDuringAGameLeavesItsJudgeAlone) {
     for (bool antes : {true, false}) {
         PartidaRed m;
@@ -382,9 +383,8 @@ TEST(PartidaRed, AVersionToldDuringAGameLeavesItsJudgeAlone) {
         EXPECT_EQ(r.enviar, std::vector<std::string>{"Fin 1 B abandono"}) << antes;
         if (!antes) m.Recibir("VersionTV 1.55", 150);
         EXPECT_EQ(m.Recibir("Fin 1 B abandono", 300).anotar, Anotacion::Victoria) << antes;
-        // The next game is of the form told.
         m.Empezar({tipo_partida::Tipo::Puntuable, turno::Blancas, turno::Blancas, 60000, 60000}, 400);
-        EXPECT_EQ(m.Forma(), FormaPar::Antigua) << antes;
+        EXPECT_EQ(m.Forma(), FormaPar::Nueva) << antes;
     }
 }
 

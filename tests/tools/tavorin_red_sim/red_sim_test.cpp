@@ -49,11 +49,12 @@ TEST(EnlaceSimulado, KeepsTheOrderOfEachWayThroughStallsAndLosesWhatFollowsItsDe
 
 // Under the previous rules each copy judged its own game: the oracle must see two
 // wins for one game over a link that died, a result against nothing, the two copies
-// telling different stories after a last-second request, and a copy left waiting.
+// telling different stories after a last-second request, a copy left waiting, and a
+// booking that nothing in its game gives.
 TEST(OraculoSimulado, SeesTheFaultsOfThePreviousRules) {
     Opciones o;
     o.pareja = Pareja::Anteriores;
-    bool dosVictorias = false, contraNada = false, distintas = false, espera = false;
+    bool dosVictorias = false, contraNada = false, distintas = false, espera = false, injustificada = false;
     int conHallazgo = 0;
     for (std::uint64_t s = 1; s <= 1500; ++s) {
         const Resultado r = Simular(s, o);
@@ -66,12 +67,15 @@ TEST(OraculoSimulado, SeesTheFaultsOfThePreviousRules) {
                          h.find("draw") != std::string::npos &&
                          (h.find(" a win") != std::string::npos || h.find(" a loss") != std::string::npos);
             espera |= h.find("waited since") != std::string::npos;
+            // A booking nothing in the game gives (a flag taken with time left).
+            injustificada |= h.find("nothing in the game gives") != std::string::npos;
         }
     }
     EXPECT_TRUE(dosVictorias);
     EXPECT_TRUE(contraNada);
     EXPECT_TRUE(distintas);
     EXPECT_TRUE(espera);
+    EXPECT_TRUE(injustificada);
     // Most schedules end well even so: the oracle does not cry at everything.
     EXPECT_LT(conHallazgo, 1500 / 3);
 }
