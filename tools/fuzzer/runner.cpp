@@ -1,5 +1,6 @@
 #include "runner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -9,6 +10,8 @@
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "grammar.h"
 
 namespace fuzz {
 
@@ -163,6 +166,10 @@ run_outcome run_engine(const std::string& program, const std::string& folder, co
     bool waiting = false, answered_last = true, out_open = true, err_open = true, exited = false;
     std::string marker, late_key;
     clock_type::time_point wait_until, last_progress = clock_type::now(), exit_deadline, send_at;
+    // The engine owes the next read only from when a line is ready to go out, and not
+    // before a search that a go gave a bound to may have ended: until then it may keep
+    // the lines that came during the search unread, as a host waits for its bestmove.
+    clock_type::time_point owes_read_from = last_progress;
     size_t paused_line = SIZE_MAX;
     int status = 0;
     int polls_after_exit = 0;
@@ -191,14 +198,17 @@ run_outcome run_engine(const std::string& program, const std::string& folder, co
                     paused_line = next;
                     send_at = now + lines[next].pause;
                 }
-                if (paused_line != next || now >= send_at) pending = lines[next].text + "\n";
+                if (paused_line != next || now >= send_at) {
+                    pending = lines[next].text + "\n";
+                    owes_read_from = std::max(owes_read_from, now);
+                }
             } else {
                 close(to_engine);
                 to_engine = -1;
                 exit_deadline = now + limits.stall;
             }
         }
-        if (!exited && to_engine >= 0 && !pending.empty() && now - last_progress > limits.stall) {
+        if (!exited && to_engine >= 0 && !pending.empty() && now - std::max(last_progress, owes_read_from) > limits.stall) {
             outcome.finding = true;
             outcome.kind = "stall";
             outcome.key = "stopped reading its input";
@@ -247,6 +257,9 @@ run_outcome run_engine(const std::string& program, const std::string& folder, co
                         late_key = answered_last ? l.late_key : "";
                         wait_until = last_progress + l.wait;
                     }
+                    if (l.text.rfind("go ", 0) == 0)
+                        if (const auto bound = go_answer_bound(l.text.substr(3)))
+                            owes_read_from = std::max(owes_read_from, last_progress + *bound);
                 }
             } else if (w < 0 && errno == EPIPE) {
                 pending.clear();

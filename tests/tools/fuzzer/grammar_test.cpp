@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
@@ -162,5 +163,36 @@ TEST(FuzzOracle, AnAnswerThatIsDueAndDoesNotComeIsAFinding) {
         if (c.finding) {
             EXPECT_EQ(out.kind + ": " + out.key, "late answer: no answer");
         }
+    }
+}
+
+// An engine owes the next read only once a line is ready for it, and not while the
+// search that a go bounded may still run: it may hold the lines that came meanwhile
+// unread. One that stops reading after any other line is a stall. The engine here reads
+// one line, sleeps, then reads the rest; a line longer than a pipe holds waits behind it.
+TEST(FuzzOracle, AnEngineMayLeaveItsInputUnreadWhileItsGoMayStillRun) {
+    using std::chrono::milliseconds;
+    const fuzz::input_line never{"ping", "never said", milliseconds(2000), ""};
+    const struct {
+        std::vector<fuzz::input_line> first;
+        bool finding;
+    } cases[] = {
+        {{{"go movetime 3000", "", {}, ""}}, false},
+        {{never}, false},  // the next line is ready only when the wait ends
+        {{{"position startpos", "", {}, ""}}, true},
+    };
+    for (const auto& c : cases) {
+        const auto folder = std::filesystem::temp_directory_path() / ("orvik_fuzz_stall." + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+        const auto engine = folder / "engine.sh";
+        std::ofstream(engine) << "#!/bin/sh\nread line\nsleep 2.5\nexec cat >/dev/null\n";
+        std::filesystem::permissions(engine, std::filesystem::perms::owner_all);
+        std::vector<fuzz::input_line> lines = c.first;
+        lines.push_back({std::string(1 << 17, 'x'), "", {}, ""});
+        fuzz::run_limits limits;
+        limits.stall = milliseconds(1500);
+        const fuzz::run_outcome out = fuzz::run_engine(engine.string(), folder.string(), {}, lines, limits);
+        std::filesystem::remove_all(folder);
+        EXPECT_EQ(out.finding, c.finding) << c.first[0].text << ": " << out.kind << " " << out.key;
     }
 }
