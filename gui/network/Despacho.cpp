@@ -664,7 +664,11 @@ void Ejecutar(const Decision& d) {
         JugadaIlegal();
         return;
     }
-    if (d.cerrarEnlace && g.Conectado) ::Mdi().mnuDesconectar_Click();
+    if (d.cerrarEnlace && g.Conectado) {
+        // As on a protocol break: what else came is not read.
+        Red().OlvidarRecibidos();
+        ::Mdi().mnuDesconectar_Click();
+    }
     for (const Aviso& a : d.avisos) {
         if (a.sonido) ReproducirSonido(a.sonido);
         if (a.texto) ::Aviso(a.texto);

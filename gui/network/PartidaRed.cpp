@@ -146,6 +146,7 @@ void PartidaRed::Abrir(const Inicio& inicio, std::int64_t ahora) {
     aceptada_.reset();
     cargaAceptada_ = 0;
     preguntaAnulada_ = true;
+    hechos_ = {};
     if (abierta_ && tipo_ == tipo_partida::Tipo::Puntuable) Correr(turno_, ahora);
 }
 
@@ -177,13 +178,15 @@ void PartidaRed::Cerrar(Decision& d, Causa causa, std::int64_t ahora, bool guard
 
 void PartidaRed::AvisosDeFin(Decision& d, int ganador, Causa causa) {
     const bool gano = ganador == miColor_, perdi = ganador == Otro(miColor_);
+    // A judge's win is booked at the second's echo: it is told then, once booked.
+    auto& victoria = Juez() && esperaEco_ && ecoAnotar_ == Anotacion::Victoria ? ecoAvisos_ : d.avisos;
     switch (causa) {
         case Causa::Tiempo:
-            if (gano) d.avisos.push_back({texto::TiempoRivalAgotado, kSonidoVictoria});
+            if (gano) victoria.push_back({texto::TiempoRivalAgotado, kSonidoVictoria});
             if (perdi) d.avisos.push_back({texto::TiempoPropioAgotado, 0});
             break;
         case Causa::Abandono:
-            if (gano) d.avisos.push_back({texto::AbandonoRival, 0});
+            if (gano) victoria.push_back({texto::AbandonoRival, 0});
             break;
         default: break;
     }
@@ -209,8 +212,11 @@ void PartidaRed::Decidir(Decision& d, int ganador, Causa causa, std::int64_t aho
     ecoNumero_ = n;
     ecoDesde_ = ultimaSonda_ = ahora;
     sondasEspera_ = 0;
-    ecoAnotar_ = a == Anotacion::Derrota ? Anotacion::Nada : a;
-    if (a == Anotacion::Derrota) d.anotar = a;
+    ecoAvisos_.clear();
+    // A loss, and a draw both sides agreed to, are known here now: booked at once.
+    const bool sabido = a == Anotacion::Derrota || (a == Anotacion::Tablas && causa == Causa::Tablas);
+    ecoAnotar_ = sabido ? Anotacion::Nada : a;
+    if (sabido) d.anotar = a;
 }
 
 // ---- The link -----------------------------------------------------------------------
@@ -218,6 +224,7 @@ void PartidaRed::Decidir(Decision& d, int ganador, Causa causa, std::int64_t aho
 // Nothing of the link waits any more.
 void PartidaRed::Olvidar() {
     esperaVeredicto_ = esperaEco_ = false;
+    ecoAvisos_.clear();
     caidaRival_ = sondaEnviada_ = false;
     peticion_ = Peticion::Ninguna;
     propuesta_.reset();
@@ -255,10 +262,11 @@ Decision PartidaRed::Desenlazar(std::int64_t ahora) {
 
 // Nothing from the peer while its word was awaited: the game ends here unbooked and
 // the link closes, so that the peer books nothing more either.
-void PartidaRed::SinRespuesta(Decision& d, std::int64_t ahora) {
+void PartidaRed::SinRespuesta(Decision& d, std::int64_t ahora, bool respondio) {
     Cerrar(d, Causa::Enlace, ahora);
     esperaVeredicto_ = esperaEco_ = false;
-    d.avisos.push_back({texto::SilencioRival, 0});
+    ecoAvisos_.clear();
+    d.avisos.push_back({respondio ? texto::SinConfirmar : texto::SilencioRival, 0});
     d.cerrarEnlace = true;
 }
 
@@ -304,6 +312,7 @@ Decision PartidaRed::FinTablero(int ganador, std::int64_t ahora) {
     if (Segundo()) {
         // The board says it; the judge books it. This side's proposal or exchange
         // waits for the judge's word too (it may have been agreed first).
+        hechos_.tablero = ganador;
         Cerrar(d, c, ahora, true);
         EsperarVeredicto(ahora);
         return d;
@@ -321,6 +330,7 @@ void PartidaRed::EsperarVeredicto(std::int64_t ahora) {
 // This side's flag fell.
 void PartidaRed::CaidaPropia(Decision& d, std::int64_t ahora) {
     if (Segundo()) {
+        hechos_.bandera = true;
         Cerrar(d, Causa::Tiempo, ahora, true);
         d.enviar.push_back(std::string("Bandera ") + Letra(miColor_));
         EsperarVeredicto(ahora);
@@ -338,6 +348,7 @@ Decision PartidaRed::OfrecerTablas(std::int64_t) {
     Decision d;
     if (!abierta_ || esperaVeredicto_ || peticion_ != Peticion::Ninguna) return d;
     peticion_ = Peticion::Tablas;
+    hechos_.ofrecio = true;
     d.enviar.push_back("OfrecerTablas");
     return d;
 }
@@ -361,6 +372,7 @@ Decision PartidaRed::ProponerNuevo(const Propuesta& p, std::int64_t) {
         return d;
     }
     propuesta_ = p;
+    hechos_.nuevo = true;
     propuestaNumero_ = ++propuestasPedidas_;
     d.enviar.push_back("NuevoJuego " + std::to_string(p.color) + " " + tipo_partida::Letra(p.tipo) + " " +
                        std::to_string(p.minutos));
@@ -372,6 +384,7 @@ Decision PartidaRed::Rendirse(std::int64_t ahora) {
     if (!abierta_ || esperaVeredicto_) return d;
     d.avisos.push_back({texto::AbandonoPropio, 0});
     if (Segundo()) {
+        hechos_.abandono = true;
         Cerrar(d, Causa::Abandono, ahora, true);
         d.enviar.push_back("Rendirse");
         EsperarVeredicto(ahora);
@@ -391,6 +404,7 @@ Decision PartidaRed::PedirCarga(bool posicion, std::int64_t) {
         return d;
     }
     carga_ = posicion ? 2 : 1;
+    hechos_.carga = true;
     cargaNumero_ = ++cargasPedidas_;
     d.enviar.push_back(posicion ? "AbrirPartidaEPD" : "AbrirPartida");
     return d;
@@ -509,6 +523,8 @@ void PartidaRed::Veredicto(Decision& d, long n, char r, const std::string& causa
             esperaEco_ = false;
             d.anotar = ecoAnotar_;
             ecoAnotar_ = Anotacion::Nada;
+            d.avisos.swap(ecoAvisos_);
+            ecoAvisos_.clear();
         }
         return;
     }
@@ -517,6 +533,7 @@ void PartidaRed::Veredicto(Decision& d, long n, char r, const std::string& causa
     const int ganador = r == 'B' ? turno::Blancas : r == 'N' ? turno::Negras : r == 'T' ? turno::Nadie : -1;
     if (n != numero_ || (!abierta_ && !esperaVeredicto_)) {
         if (n != abandonada_) return;
+        if (!Visto(hechosDejada_, dejada_.miColor, ganador, c)) return Rechazar(d, ahora);
         // A verdict on a game this side left before it came: booked as it says and
         // echoed; the board and what waits now are another game's.
         abandonada_ = 0;
@@ -528,6 +545,7 @@ void PartidaRed::Veredicto(Decision& d, long n, char r, const std::string& causa
         return;
     }
     if (n == abandonada_) abandonada_ = 0;
+    if (!Visto(hechos_, miColor_, ganador, c)) return Rechazar(d, ahora);
     const bool sigue = c == Causa::Nuevo || c == Causa::Carga;
     const bool ofreci = peticion_ == Peticion::Tablas;
     const bool abandone = esperaVeredicto_ && !abierta_ && c == Causa::Abandono;
@@ -547,6 +565,37 @@ void PartidaRed::Veredicto(Decision& d, long n, char r, const std::string& causa
         progreso_ = ahora;
         d.carga = cargaAceptada == 2 ? Carga::EsperarPosicion : Carga::EsperarPartida;
     }
+}
+
+// The judge orders the ends of games; it does not make the facts. A loss stands here
+// only on this side's own flag told, its resignation or a mate on its board; a draw
+// on its own offer or its Yes, or a stalemate on its board; a game ends with no
+// result on a new game or an exchange this side agreed to, or on the link. A win is
+// the peer's own end (its flag, its resignation), but a mate is the board's.
+bool PartidaRed::Visto(const Hechos& h, int color, int ganador, Causa c) const {
+    const bool gano = ganador == color;
+    switch (c) {
+        case Causa::Tiempo: return gano || h.bandera;
+        case Causa::Abandono: return gano || h.abandono;
+        case Causa::Mate: return ganador != turno::Nadie && h.tablero == ganador;
+        case Causa::Ahogado: return h.tablero == turno::Nadie;
+        case Causa::Tablas: return h.ofrecio || h.aceptoTablas;
+        case Causa::Nuevo: return h.nuevo;
+        case Causa::Carga: return h.carga;
+        case Causa::Enlace: return true;
+        case Causa::Ninguna: break;
+    }
+    return false;
+}
+
+void PartidaRed::Rechazar(Decision& d, std::int64_t ahora) {
+    Cerrar(d, Causa::Enlace, ahora);
+    esperaVeredicto_ = false;
+    abandonada_ = 0;
+    d.ganador = -1;
+    d.anotar = Anotacion::Nada;
+    d.avisos.push_back({texto::ResultadoNoVisto, 0});
+    d.cerrarEnlace = true;
 }
 
 Decision PartidaRed::Recibir(const std::string& m, std::int64_t ahora) {
@@ -663,6 +712,7 @@ Decision PartidaRed::Recibir(const std::string& m, std::int64_t ahora) {
             d.avisos.push_back({texto::TablasAceptadas, 0});
         }
     } else if (Es(m, "TablasCancelado")) {
+        hechos_.ofrecio = false;
         if (peticion_ == Peticion::Tablas) {
             peticion_ = Peticion::Ninguna;
             d.avisos.push_back({texto::PeticionRechazada, 0});
@@ -788,6 +838,7 @@ Decision PartidaRed::Responder(long id, bool si, std::int64_t ahora) {
                 return d;
             }
             if (Segundo()) {
+                hechos_.aceptoTablas = true;
                 d.enviar.push_back("TablasAceptadas");
                 Cerrar(d, Causa::Tablas, ahora, true);
                 EsperarVeredicto(ahora);
@@ -816,6 +867,7 @@ Decision PartidaRed::Responder(long id, bool si, std::int64_t ahora) {
             if (abierta_ && Segundo()) {
                 // The judge ends the game that runs; the new one begins at its word.
                 d.enviar.push_back("NuevoAceptado");
+                hechos_.nuevo = true;
                 Cerrar(d, Causa::Nuevo, ahora);
                 aceptada_ = p.propuesta;
                 EsperarVeredicto(ahora);
@@ -835,6 +887,7 @@ Decision PartidaRed::Responder(long id, bool si, std::int64_t ahora) {
             }
             d.enviar.push_back(posicion ? "AbrirAceptadoEPD" : "AbrirAceptado");
             if (abierta_ && Segundo()) {
+                hechos_.carga = true;
                 Cerrar(d, Causa::Carga, ahora);
                 cargaAceptada_ = posicion ? 2 : 1;
                 EsperarVeredicto(ahora);
@@ -861,8 +914,9 @@ Decision PartidaRed::Responder(long id, bool si, std::int64_t ahora) {
 Decision PartidaRed::Abandonar(std::int64_t ahora) {
     Decision d;
     if (abierta_ && Juez()) {
-        // The second still plays it: it is told the game ended without a result.
-        Decidir(d, -1, Causa::Carga, ahora);
+        // The second still plays it: it is told the game ended without a result, as
+        // for the link (it agreed to no exchange, and books nothing on any other).
+        Decidir(d, -1, Causa::Enlace, ahora);
     } else if (abierta_) {
         // The peer still plays it: this side's proposal or exchange goes on waiting
         // for its answer, and a judge's verdict on the game is taken when it comes.
@@ -883,10 +937,12 @@ bool PartidaRed::CorrienteSinPedir() const {
 void PartidaRed::Dejar() {
     abandonada_ = numero_;
     dejada_ = {tipo_, miColor_, turno::Blancas, 0, 0};
+    hechosDejada_ = hechos_;
 }
 
 Decision PartidaRed::CargaAceptada(bool posicion, std::int64_t ahora) {
     Decision d;
+    hechos_.carga = true;
     if (Segundo() && esperaVeredicto_ && cargaAceptada_ == 1) {
         // The judge's game file this side agreed to came before the verdict: the game
         // is over by it here, and the verdict is still taken when it comes.
@@ -941,7 +997,9 @@ Decision PartidaRed::Tick(std::int64_t ahora) {
                 esperaEco_ = false;
                 d.cerrarEnlace = true;
             } else {
-                SinRespuesta(d, ahora);
+                // The peer answered the probes but never gave the word: the result
+                // is left unconfirmed, and said so.
+                SinRespuesta(d, ahora, !callado);
             }
         } else if (caidaRival_ && forma_ == FormaPar::Antigua && !sondaEnviada_) {
             // The old form: the peer's move or word may be on its way a while yet.

@@ -15,8 +15,14 @@
 //   number on the link, r B (White won), N (Black won), T (draw), X (no result),
 //   causa a short word (tiempo, abandono, tablas, mate, ahogado, nuevo, carga).
 //   The second books what the verdict says and echoes it back unchanged; the judge
-//   books its own loss when it decides it, a win or a draw only on the echo. So
-//   the loser books first: never two wins, never a win against nothing. A verdict
+//   books its own loss and a draw both sides agreed to when it decides them, any
+//   other result only on the echo (and tells of its win then). So the loser books
+//   first: never two wins, never a win against nothing. The second books only what
+//   it saw itself: a loss for its own flag told, its resignation or a mate on its
+//   board; a draw for its own offer or its Yes, or a stalemate on its board; no
+//   result for a new game or an exchange it agreed to, or for the link. A verdict
+//   that fits none of these is refused: the game ends here unbooked, the player is
+//   told, and the link closes. A verdict
 //   is taken whole or not at all: one cut short, with anything more, or whose result
 //   does not fit its cause (X for nuevo, carga, enlace; T for tablas, ahogado; B or
 //   N else) is void; one about another game acts on nothing. A game the second left
@@ -34,7 +40,8 @@
 //   of the peer is awaited (its move after its clock ran out here, a verdict, an
 //   echo, an answer to the probe) and nothing at all comes for 30 s, over at least
 //   three probes ("Ping" every 3 s), this copy ends the game unbooked, says so, and
-//   closes the link. A "Bandera" naming this side
+//   closes the link; so it does after 60 s of a peer that answers the probes but
+//   never gives the word, saying the result was left unconfirmed. A "Bandera" naming this side
 //   counts only while this side is to move with at most 1 s left. A "TIME" reading
 //   above the game's minutes, or above the peer's last reading, is void. An
 //   exchange with no progress for 30 s is given up (text 55) and the board opens.
@@ -107,7 +114,8 @@ enum class Causa {
     Ahogado,   // stalemate on the board
     Nuevo,     // a new game was agreed while it ran
     Carga,     // a game file or a position was agreed while it ran
-    Enlace,    // the link went (or fell silent) before the game's end was agreed
+    Enlace,    // the link went (or fell silent) before the game's end was agreed, or the judge's
+               // forms left the game by a road of their own
 };
 
 // What the local player is asked; answered with Responder(id, ...).
@@ -294,7 +302,23 @@ private:
     void Decidir(Decision& d, int ganador, Causa causa, std::int64_t ahora, bool guardarPropuesta = false);
     void AvisosDeFin(Decision& d, int ganador, Causa causa);
     void Veredicto(Decision& d, long n, char r, const std::string& causa, const std::string& texto, std::int64_t ahora);
-    void SinRespuesta(Decision& d, std::int64_t ahora);
+    // What this copy saw of a game itself, against which a judge's verdict on it is
+    // checked: its own flag told, its own resignation, its draw offer waiting or its
+    // Yes to the peer's, its Yes to a new game or an exchange, the board's own end.
+    struct Hechos {
+        bool bandera = false;
+        bool abandono = false;
+        bool ofrecio = false;
+        bool aceptoTablas = false;
+        bool nuevo = false;
+        bool carga = false;
+        int tablero = -1;  // the mate's winner, turno::Nadie a stalemate, -1 none
+    };
+    // The verdict fits what this side saw of its game (`color` its colour there).
+    bool Visto(const Hechos& h, int color, int ganador, Causa c) const;
+    // A verdict this board does not show: the game ends unbooked, the link closes.
+    void Rechazar(Decision& d, std::int64_t ahora);
+    void SinRespuesta(Decision& d, std::int64_t ahora, bool respondio = false);
     void EsperarVeredicto(std::int64_t ahora);
     void Dejar();
     void Sondear(Decision& d, std::int64_t ahora);
@@ -339,10 +363,12 @@ private:
     // the board, the judge's stream came first): the verdict is still taken.
     long abandonada_ = 0;
     Inicio dejada_;
+    Hechos hechos_, hechosDejada_;
     bool esperaEco_ = false;
     long ecoNumero_ = 0;
     std::string ecoTexto_;
     Anotacion ecoAnotar_ = Anotacion::Nada;
+    std::vector<Aviso> ecoAvisos_;  // what the judge tells of its win once booked
     std::int64_t ecoDesde_ = 0;
     // The peer's clock ran out as counted here: its word is awaited.
     bool caidaRival_ = false;

@@ -448,4 +448,68 @@ TEST(PartidaRed, AStreamTakenBeforeTheVerdictEndsTheSecondsWait) {
     }
 }
 
+// What each copy tells is what happened. The judge tells of its win once the echo
+// booked it; it books a draw both sides agreed to in the decision that tells of it
+// (the forms book, then show). A peer that answers every probe but never gives the
+// awaited word (the verdict, the echo) ends the game with the result said to be
+// unconfirmed; one that is silent, with its silence.
+TEST(PartidaRed, WhatEachCopyTellsIsWhatHappened) {
+    auto textos = [](const Decision& d) {
+        std::vector<int> v;
+        for (const Aviso& a : d.avisos) v.push_back(a.texto);
+        return v;
+    };
+    const Inicio rapida{tipo_partida::Tipo::Puntuable, turno::Blancas, turno::Blancas, 60000, 60000};
+    {
+        PartidaRed j;
+        j.Enlazar(Rol::Juez, FormaPar::Nueva, 0);
+        j.Empezar(rapida, 0);
+        const Decision r = j.Recibir("Rendirse", 100);
+        EXPECT_EQ(r.anotar, Anotacion::Nada);
+        EXPECT_TRUE(r.avisos.empty());
+        const Decision e = j.Recibir("Fin 1 B abandono", 200);
+        EXPECT_EQ(e.anotar, Anotacion::Victoria);
+        EXPECT_EQ(textos(e), std::vector<int>{texto::AbandonoRival});
+    }
+    {
+        PartidaRed j;
+        j.Enlazar(Rol::Juez, FormaPar::Nueva, 0);
+        j.Empezar(rapida, 0);
+        j.OfrecerTablas(100);
+        const Decision t = j.Recibir("TablasAceptadas", 200);
+        EXPECT_EQ(t.anotar, Anotacion::Tablas);
+        EXPECT_EQ(textos(t), std::vector<int>{texto::TablasAceptadas});
+        EXPECT_EQ(j.Recibir("Fin 1 T tablas", 300).anotar, Anotacion::Nada);
+    }
+    const struct {
+        Rol rol;
+        bool responde;
+        int texto;
+    } esperas[] = {{Rol::Juez, true, texto::SinConfirmar},
+                   {Rol::Segundo, true, texto::SinConfirmar},
+                   {Rol::Juez, false, texto::SilencioRival},
+                   {Rol::Segundo, false, texto::SilencioRival}};
+    for (const auto& c : esperas) {
+        SCOPED_TRACE(std::to_string(int(c.rol)) + (c.responde ? " answers" : " silent"));
+        PartidaRed m;
+        m.Enlazar(c.rol, FormaPar::Nueva, 0);
+        m.Empezar(rapida, 0);
+        // The judge waits for the echo of the second's resignation; the second for
+        // the verdict on its own.
+        if (c.rol == Rol::Juez)
+            m.Recibir("Rendirse", 100);
+        else
+            m.Rendirse(100);
+        Decision fin;
+        for (std::int64_t t = 200; t < 120000 && !fin.cerrarEnlace; t += 500) {
+            fin = m.Tick(t);
+            const bool sonda = std::find(fin.enviar.begin(), fin.enviar.end(), "Ping") != fin.enviar.end();
+            if (sonda && c.responde) m.Recibir("Pong", t + 100);
+        }
+        EXPECT_TRUE(fin.cerrarEnlace);
+        EXPECT_EQ(textos(fin), std::vector<int>{c.texto});
+        EXPECT_EQ(fin.anotar, Anotacion::Nada);
+    }
+}
+
 }  // namespace
