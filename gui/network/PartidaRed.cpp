@@ -643,13 +643,22 @@ Decision PartidaRed::Recibir(const std::string& m, std::int64_t ahora) {
         Veredicto(d, n, r, causa, m, ahora);
         return d;
     }
-    // Progress of an exchange this side agreed to.
+    // The peer gives up the game file or the position this side agreed to before the
+    // verdict came: the verdict ends the game, and nothing is awaited after it.
+    if ((cargaAceptada_ == 1 && Es(m, "TVP ERROR")) || (cargaAceptada_ == 2 && Es(m, "CancelarEPD")))
+        cargaAceptada_ = 0;
+    // Progress of an exchange this side agreed to, read as the board reads it: a stream
+    // begins with "TVP Iniciar" (a line cut short before it is no start), ends with
+    // "TVP Terminado" once begun, or with "TVP ERROR" at any time.
     if (intercambio_ != Espera::Ninguna) {
-        const bool tvp = Empieza(m, "TVP");
-        if (tvp && (intercambio_ == Espera::Partida || intercambio_ == Espera::Corriente)) {
+        const bool corriente = intercambio_ == Espera::Corriente;
+        if ((intercambio_ == Espera::Partida && Es(m, "TVP Iniciar")) || (corriente && Empieza(m, "TVP"))) {
             progreso_ = ahora;
             intercambio_ = Espera::Corriente;
-            if (Es(m, "TVP Terminado") || Es(m, "TVP ERROR")) intercambio_ = Espera::Ninguna;
+            if (Es(m, "TVP Terminado")) intercambio_ = Espera::Ninguna;
+        }
+        if ((intercambio_ == Espera::Partida || corriente) && Es(m, "TVP ERROR")) {
+            intercambio_ = Espera::Ninguna;
         } else if (intercambio_ == Espera::Posicion && (Empieza(m, "EPD") || Es(m, "CancelarEPD"))) {
             intercambio_ = Espera::Ninguna;
         }
@@ -954,7 +963,8 @@ Decision PartidaRed::CargaAceptada(bool posicion, std::int64_t ahora) {
     }
     if (abierta_) Cerrar(d, Causa::Carga, ahora);
     d.terminada = false;
-    intercambio_ = posicion ? Espera::Posicion : Espera::Partida;
+    // A game file so agreed to is told at its "TVP Iniciar": its stream runs.
+    intercambio_ = posicion ? Espera::Posicion : Espera::Corriente;
     progreso_ = ahora;
     return d;
 }

@@ -242,7 +242,7 @@ public:
     // second takes the judge's verdict on the game when it comes.
     Decision Abandonar(std::int64_t ahora);
     // This side agreed to the peer's game file by a road of the forms' own (a peer
-    // began its stream unasked): the stream is awaited. A second that waits for the
+    // began its stream unasked): the stream runs. A second that waits for the
     // verdict after its Yes to the judge's game file waits no more.
     Decision CargaAceptada(bool posicion, std::int64_t ahora);
 

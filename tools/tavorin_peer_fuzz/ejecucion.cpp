@@ -245,6 +245,7 @@ long Banco::Responder(long botones, long defecto, const QString& texto) {
     }
     long r = d_->respuestaPaso;
     if (r == 0) r = Prob(*d_->azar, d_->siPorMil) ? IDYES : IDNO;
+    if (traza) std::printf("  box \"%s\": %s\n", texto.left(40).toStdString().c_str(), r == IDYES ? "Yes" : "No");
     if (r == IDYES) {
         d_->si = true;
         if (texto == TextosIdioma[35]) d_->siFichero = true;
@@ -595,6 +596,9 @@ void Banco::Dar(const Paso& p) {
 void Banco::TrasMensaje(const QByteArray& m) {
     ++despachados_;
     ++g_latido;
+    // A verdict queued by the message before is this side's already: an echo may follow
+    // it at once, before any step.
+    VerFines();
     auto& d = *d_;
     const Foto& a = d.antes;
     const Foto b = Tomar();
@@ -670,7 +674,12 @@ void Banco::TrasMensaje(const QByteArray& m) {
             b.abierta ? " open" : "", b.cerrada ? " closed" : "", b.cargaEsperada ? " awaits data" : "",
             b.conectado ? "" : ", link down");
     // What this side agreed to, for the messages that follow.
-    if (m == "AbrirPartida" && d.siFichero) d.corriente = true;
+    // (A new agreement waits for a stream of its own: one begun before, and given up
+    // after 30 s without its end, is over.)
+    if (m == "AbrirPartida" && d.siFichero) {
+        d.corriente = true;
+        d.empezada = false;
+    }
     if (m == "AbrirPartidaEPD" && d.siFichero) d.posicion = true;
     if (m == "TVP Iniciar" && tablero && d.corriente) d.empezada = true;
     // An end before the start ends nothing; an error ends what was agreed to.
