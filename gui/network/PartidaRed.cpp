@@ -225,6 +225,7 @@ void PartidaRed::Decidir(Decision& d, int ganador, Causa causa, std::int64_t aho
 void PartidaRed::Olvidar() {
     esperaVeredicto_ = esperaEco_ = false;
     ecoAvisos_.clear();
+    pendiente_ = {};
     caidaRival_ = sondaEnviada_ = false;
     peticion_ = Peticion::Ninguna;
     propuesta_.reset();
@@ -266,6 +267,7 @@ void PartidaRed::SinRespuesta(Decision& d, std::int64_t ahora, bool respondio) {
     Cerrar(d, Causa::Enlace, ahora);
     esperaVeredicto_ = esperaEco_ = false;
     ecoAvisos_.clear();
+    pendiente_ = {};
     d.avisos.push_back({respondio ? texto::SinConfirmar : texto::SilencioRival, 0});
     d.cerrarEnlace = true;
 }
@@ -337,6 +339,15 @@ void PartidaRed::CaidaPropia(Decision& d, std::int64_t ahora) {
         return;
     }
     const int ganador = Otro(miColor_);
+    if (forma_ == FormaPar::Antigua && tipo_ == tipo_partida::Tipo::Puntuable &&
+        (peticion_ == Peticion::Tablas || propuesta_)) {
+        // The old form: the peer answers this side's offer or proposal before it reads
+        // the flag; the answer decides. A proposal it may take tells it no flag, which
+        // it would read against the new game.
+        if (!propuesta_) d.enviar.push_back(std::string("Bandera ") + Letra(miColor_));
+        Aplazar(d, false, Anotacion::Nada, Causa::Tiempo, ahora);
+        return;
+    }
     if (!Juez()) d.enviar.push_back(std::string("Bandera ") + Letra(miColor_));
     Decidir(d, ganador, Causa::Tiempo, ahora);
     AvisosDeFin(d, ganador, Causa::Tiempo);
@@ -567,6 +578,35 @@ void PartidaRed::Veredicto(Decision& d, long n, char r, const std::string& causa
     }
 }
 
+void PartidaRed::Aplazar(Decision& d, bool sonda, Anotacion siPong, Causa causa, std::int64_t ahora) {
+    pendiente_ = {};
+    pendiente_.activo = true;
+    pendiente_.numero = numero_;
+    pendiente_.pingsAntes = pingsSalidos_;
+    pendiente_.desde = ahora;
+    pendiente_.rival = Otro(miColor_);
+    pendiente_.victoria = Para(miColor_);
+    pendiente_.siPong = siPong;
+    pendiente_.sonda = sonda;
+    pendiente_.ofrecio = peticion_ == Peticion::Tablas;
+    pendiente_.propuso = propuesta_.has_value();
+    Cerrar(d, causa, ahora, true);
+    sondasEspera_ = 0;
+    if (sonda) {
+        pingsAntesSonda_ = pingsSalidos_;
+        Sondear(d, ahora);
+    } else {
+        ultimaSonda_ = ahora;
+    }
+}
+
+void PartidaRed::Asentar(Decision& d, Anotacion a, int ganador) {
+    // The result goes into the notation of the game it closed while that is the last.
+    if (pendiente_.numero == numero_) d.ganador = ganador;
+    d.anotar = a;
+    pendiente_ = {};
+}
+
 // The judge orders the ends of games; it does not make the facts. A loss stands here
 // only on this side's own flag told, its resignation or a mate on its board; a draw
 // on its own offer or its Yes, or a stalemate on its board; a game ends with no
@@ -612,6 +652,11 @@ Decision PartidaRed::Recibir(const std::string& m, std::int64_t ahora) {
         if (pongs_ < pingsSalidos_) ++pongs_;
         // Old form: the answer to the probe, with no move of the peer before it: the
         // answer to a ping that went out after the probe was decided.
+        if (pendiente_.activo && pendiente_.sonda && pongs_ > pendiente_.pingsAntes) {
+            // The peer read this side's Yes before its flag fell there.
+            Asentar(d, pendiente_.siPong, pendiente_.siPong == Anotacion::Tablas ? turno::Nadie : -1);
+            return d;
+        }
         if (caidaRival_ && sondaEnviada_ && abierta_ && forma_ == FormaPar::Antigua && pongs_ > pingsAntesSonda_) {
             const int rival = Otro(miColor_);
             d.enviar.push_back(std::string("Bandera ") + Letra(rival));
@@ -704,7 +749,16 @@ Decision PartidaRed::Recibir(const std::string& m, std::int64_t ahora) {
         TimeRival(m);
     } else if (Empieza(m, "Bandera")) {
         const std::string x = m.substr(8);
-        if (x == "B" || x == "N") Bandera(d, x == "B" ? turno::Blancas : turno::Negras, ahora);
+        const int lado = x == "B" ? turno::Blancas : x == "N" ? turno::Negras : turno::Nadie;
+        if (pendiente_.activo && pendiente_.sonda && lado == pendiente_.rival) {
+            // The peer's flag fell there before it read this side's Yes: it booked its
+            // loss.
+            const Anotacion v = pendiente_.victoria;
+            Asentar(d, v, miColor_);
+            d.avisos.push_back({texto::TiempoRivalAgotado, kSonidoVictoria});
+        } else if (lado != turno::Nadie) {
+            Bandera(d, lado, ahora);
+        }
     } else if (Es(m, "Rendirse")) {
         if (abierta_ && !Segundo()) {
             Decidir(d, miColor_, Causa::Abandono, ahora);
@@ -716,12 +770,19 @@ Decision PartidaRed::Recibir(const std::string& m, std::int64_t ahora) {
         else
             d.enviar.push_back("TablasCancelado");
     } else if (Es(m, "TablasAceptadas")) {
-        if (peticion_ == Peticion::Tablas && abierta_ && !Segundo()) {
+        if (pendiente_.activo && pendiente_.ofrecio && !pendiente_.sonda) {
+            Asentar(d, Para(turno::Nadie), turno::Nadie);
+            d.avisos.push_back({texto::TablasAceptadas, 0});
+        } else if (peticion_ == Peticion::Tablas && abierta_ && !Segundo()) {
             Decidir(d, turno::Nadie, Causa::Tablas, ahora);
             d.avisos.push_back({texto::TablasAceptadas, 0});
         }
     } else if (Es(m, "TablasCancelado")) {
         hechos_.ofrecio = false;
+        if (pendiente_.activo && pendiente_.ofrecio && !pendiente_.sonda) {
+            Asentar(d, Para(Otro(miColor_)), Otro(miColor_));
+            d.avisos.push_back({texto::TiempoPropioAgotado, 0});
+        }
         if (peticion_ == Peticion::Tablas) {
             peticion_ = Peticion::Ninguna;
             d.avisos.push_back({texto::PeticionRechazada, 0});
@@ -771,10 +832,17 @@ Decision PartidaRed::Recibir(const std::string& m, std::int64_t ahora) {
         pregunta_->propuesta = p;
     } else if (Es(m, "NuevoAceptado")) {
         if (!propuesta_) return d;
+        // The peer replaced the game before it saw this side's flag: no result.
+        if (pendiente_.activo && pendiente_.propuso && !pendiente_.sonda) Asentar(d, Anotacion::Nada, -1);
         const Propuesta p = *propuesta_;
         if (abierta_ && Juez()) Decidir(d, -1, Causa::Nuevo, ahora, true);
         EmpezarPropuesta(d, p, true, ahora);
     } else if (Es(m, "NuevoCancelado")) {
+        if (pendiente_.activo && pendiente_.propuso && !pendiente_.sonda) {
+            d.enviar.push_back(std::string("Bandera ") + Letra(miColor_));
+            Asentar(d, Para(Otro(miColor_)), Otro(miColor_));
+            d.avisos.push_back({texto::TiempoPropioAgotado, 0});
+        }
         if (propuesta_) {
             propuesta_.reset();
             d.avisos.push_back({texto::NuevaPartidaRechazada, 0});
@@ -854,6 +922,10 @@ Decision PartidaRed::Responder(long id, bool si, std::int64_t ahora) {
                 return d;
             }
             if (!Juez()) d.enviar.push_back("TablasAceptadas");
+            if (forma_ == FormaPar::Antigua && tipo_ == tipo_partida::Tipo::Puntuable) {
+                Aplazar(d, true, Anotacion::Tablas, Causa::Tablas, ahora);
+                return d;
+            }
             Decidir(d, turno::Nadie, Causa::Tablas, ahora);
             return d;
         case Asunto::Retroceso:
@@ -884,6 +956,8 @@ Decision PartidaRed::Responder(long id, bool si, std::int64_t ahora) {
             }
             if (abierta_ && Juez()) Decidir(d, -1, Causa::Nuevo, ahora);
             d.enviar.push_back("NuevoAceptado");
+            if (abierta_ && forma_ == FormaPar::Antigua && tipo_ == tipo_partida::Tipo::Puntuable)
+                Aplazar(d, true, Anotacion::Nada, Causa::Nuevo, ahora);
             EmpezarPropuesta(d, p.propuesta, false, ahora);
             return d;
         case Asunto::Partida:
@@ -991,9 +1065,12 @@ Decision PartidaRed::Tick(std::int64_t ahora) {
             sondasEspera_ = 0;
         }
     }
-    const bool esperando = caidaRival_ || esperaVeredicto_ || esperaEco_;
+    const bool esperando = caidaRival_ || esperaVeredicto_ || esperaEco_ || pendiente_.activo;
     if (enlazado_ && esperando) {
-        const std::int64_t desde = caidaRival_ ? caidaDesde_ : esperaVeredicto_ ? esperaDesde_ : ecoDesde_;
+        const std::int64_t desde = caidaRival_        ? caidaDesde_
+                                   : esperaVeredicto_ ? esperaDesde_
+                                   : esperaEco_       ? ecoDesde_
+                                                      : pendiente_.desde;
         const std::int64_t llegada = ultimaLlegada_ > desde ? ultimaLlegada_ : desde;
         // Silence, or a wait without end, counts only over probes that went out in it:
         // a jump of the clock alone (a machine that slept) ends nothing.

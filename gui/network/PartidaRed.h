@@ -35,7 +35,9 @@
 //   here waits 3 s for the peer's move or word, then a "Ping" goes out and the win
 //   is booked only on an answer that arrives after that probe with no move from the
 //   peer: the "Pong" to a ping that went out after the probe was decided (pongs
-//   answer pings in order; the forms tell of each ping that leaves, PingSalio).
+//   answer pings in order; the forms tell of each ping that leaves, PingSalio). Such
+//   a peer books its own flag at once: a draw offer or a new-game proposal in the
+//   offerer's last second leaves the result here to the peer's word that follows.
 // - Both forms: counts of the peer's clock alone never book anything. While a word
 //   of the peer is awaited (its move after its clock ran out here, a verdict, an
 //   echo, an answer to the probe) and nothing at all comes for 30 s, over at least
@@ -318,6 +320,25 @@ private:
     bool Visto(const Hechos& h, int color, int ganador, Causa c) const;
     // A verdict this board does not show: the game ends unbooked, the link closes.
     void Rechazar(Decision& d, std::int64_t ahora);
+    // Old form: a game closed here in a side's last second whose result waits for the
+    // peer's word, since the peer books its own flag at once. After this side's Yes to
+    // the peer's draw offer or proposal, the peer's "Bandera" for its own colour before
+    // the "Pong" to the probe that followed the Yes says its flag fell first (a win
+    // here), the Pong that it read the Yes; after this side's own flag with its own
+    // offer or proposal waiting, the peer's answer decides.
+    struct Pendiente {
+        bool activo = false;
+        long numero = 0;      // the game it closed
+        long pingsAntes = 0;  // a Pong past these answers the probe
+        std::int64_t desde = 0;
+        int rival = turno::Nadie;  // the peer's colour in it: its "Bandera" books the win
+        Anotacion victoria = Anotacion::Nada, siPong = Anotacion::Nada;
+        bool sonda = false;    // settled by the probe's Pong (else by the answer)
+        bool ofrecio = false;  // this side's draw offer waits for its answer
+        bool propuso = false;  // this side's proposal waits for its answer
+    };
+    void Aplazar(Decision& d, bool sonda, Anotacion siPong, Causa causa, std::int64_t ahora);
+    void Asentar(Decision& d, Anotacion a, int ganador);
     void SinRespuesta(Decision& d, std::int64_t ahora, bool respondio = false);
     void EsperarVeredicto(std::int64_t ahora);
     void Dejar();
@@ -364,6 +385,7 @@ private:
     long abandonada_ = 0;
     Inicio dejada_;
     Hechos hechos_, hechosDejada_;
+    Pendiente pendiente_;
     bool esperaEco_ = false;
     long ecoNumero_ = 0;
     std::string ecoTexto_;

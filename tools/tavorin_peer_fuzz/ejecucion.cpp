@@ -179,6 +179,10 @@ struct Banco::Impl {
     std::set<long> ecos;          // the games whose verdict this side echoed
     std::map<long, int> colores;  // this side's colour in each game of the link
     bool nuevoSi = false;         // this side said Yes to the peer's proposal
+    // A peer of the old form: a rated game agreed to closed here unbooked in a last
+    // second, its result waiting for the peer's word (its flag, the answer to this
+    // side's request, the pong to the probe after this side's Yes).
+    bool aplazada = false;
     // The pings that left this side, each with whether the peer's clock had run out
     // here then; the pongs that answered them, in order.
     std::vector<bool> pingsTrasCaida;
@@ -318,6 +322,7 @@ void Banco::Enlazar() {
     d_->ecos.clear();
     d_->colores.clear();
     d_->nuevoSi = false;
+    d_->aplazada = false;
     d_->pingsTrasCaida.clear();
     d_->pongs = 0;
     d_->vistos.clear();
@@ -328,19 +333,31 @@ void Banco::Enlazar() {
 void Banco::Apuntar(const Foto& a, const Foto& b, const QByteArray* m) {
     auto& v = d_->vistos[a.numero];
     auto dijo = [&](const char* t) { return Veces(b.cola, QLatin1String(t)) > Veces(a.cola, QLatin1String(t)); };
-    if (dijo("Bandera B") || dijo("Bandera N")) v.bandera = true;
-    if (dijo("Rendirse")) v.abandono = true;
-    if (dijo("OfrecerTablas")) v.ofrecio = true;
-    if (dijo("TablasAceptadas")) v.aceptoTablas = true;
-    if (dijo("NuevoAceptado")) v.nuevo = true;
-    if (dijo("AbrirAceptado") || dijo("AbrirAceptadoEPD") || dijo("AbrirPartida") || dijo("AbrirPartidaEPD"))
+    // (What goes out while the rules hold no open game is about none of theirs.)
+    if (a.abierta && (dijo("Bandera B") || dijo("Bandera N"))) v.bandera = true;
+    if (a.abierta && dijo("Rendirse")) v.abandono = true;
+    if (a.abierta && dijo("OfrecerTablas")) v.ofrecio = true;
+    if (a.abierta && dijo("TablasAceptadas")) v.aceptoTablas = true;
+    // (A new game or an exchange agreed while no game of theirs is open or waits for
+    // its end replaces none.)
+    const bool juego = a.abierta || a.cerrada;
+    if (juego && dijo("NuevoAceptado")) v.nuevo = true;
+    if (juego && (dijo("AbrirAceptado") || dijo("AbrirAceptadoEPD") || dijo("AbrirPartida") || dijo("AbrirPartidaEPD")))
         v.carga = true;
     for (const QString& q : b.cola)
-        if (q.startsWith(QLatin1String("NuevoJuego")) && Veces(b.cola, q) > Veces(a.cola, q)) v.nuevo = true;
+        if (juego && q.startsWith(QLatin1String("NuevoJuego")) && Veces(b.cola, q) > Veces(a.cola, q)) v.nuevo = true;
     if (m && *m == "TablasCancelado") v.ofrecio = false;
-    if (m && *m == "TVP Iniciar" && d_->siFichero) v.carga = true;
+    if (juego && m && *m == "TVP Iniciar" && d_->siFichero) v.carga = true;
     if (a.casillas != b.casillas && b.ultima != 0 && a.abierta && !b.abierta)
         if (const int f = FinDelTablero(b.ultima); f >= 0) v.tablero = f == 1 ? b.ultima : 0;
+}
+
+// A rated game agreed to with a peer of the old form closed here unbooked (or was
+// replaced): its booking may follow at the peer's word.
+void Banco::Aplazada(const Foto& a, const Foto& b) {
+    if (!a.juez && !a.segundo && a.tipo == "R" && d_->acordada && b.local == a.local &&
+        (b.tipo.empty() || b.numero != a.numero))
+        d_->aplazada = true;
 }
 
 // A verdict on game `v.n` fits what this side saw of it: a loss on its own flag told,
@@ -620,18 +637,25 @@ void Banco::TrasMensaje(const QByteArray& m) {
         // A peer of the old form whose clock ran out here loses when it answers a ping
         // that went out after that.
         const bool sonda = m == "Pong" && !a.juez && !a.segundo && sondaRespondida;
-        if (!cerrada || !(Reserva(m) || sonda))
+        const bool palabra = m == "Pong" || m.startsWith("Bandera") || m == "TablasAceptadas" ||
+                             m == "TablasCancelado" || m == "NuevoCancelado";
+        const bool aplazada = d.aplazada && palabra && b.local[0] == a.local[0] + 1;
+        if (aplazada) {
+            d.aplazada = false;
+        } else if (!cerrada || !(Reserva(m) || sonda)) {
             Hallar("ranking changed unasked", cita + " changed the ranking (" + a.tipo + " game before, " +
                                                   (d.acordada ? "agreed" : "never agreed") + ")");
+        }
         // With a peer of the new form the second books only the judge's verdict, and
         // the judge books a win only on its echo (a draw both sides agreed to when it
         // decides it).
         if (a.segundo) Hallar("second booked without a verdict", cita + " booked a game on the second");
         if (a.juez && b.local[1] > a.local[1])
             Hallar("judge booked before the echo", cita + " booked a win on the judge");
-        if (!d.anotadas.insert(a.numero).second)
+        if (!aplazada && !d.anotadas.insert(a.numero).second)
             Hallar("booked twice", cita + " booked game " + std::to_string(a.numero) + " again");
     }
+    Aplazada(a, b);
     // (The judge's verdict may book a flag that fell before this side's Yes closed them.)
     if (b.local[2] > a.local[2] && a.partidaDeFichero && !fin)
         Hallar("loss that could not be played", cita + " booked a loss while the game's commands were closed");
@@ -825,6 +849,7 @@ void Banco::TrasPaso(const Paso& p) {
             Hallar("booked twice", paso + " booked game " + std::to_string(a.numero) + " again");
     }
     Apuntar(a, b, nullptr);
+    Aplazada(a, b);
     if (b.puntuable) d.puntuables.insert(b.numero);
     if (b.abierta) d.colores[b.numero] = b.miColor;
     VerFines();

@@ -68,6 +68,7 @@ private:
     void Fin(const QByteArray& m, const Foto& a, const Foto& b);
     void VerFines();
     void Apuntar(const Foto& a, const Foto& b, const QByteArray* m);
+    void Aplazada(const Foto& a, const Foto& b);
     bool Justificado(const std::string& causa, char r, int color, long n) const;
     void Sincronizar();
     std::string Sustituir(const std::string& texto) const;
