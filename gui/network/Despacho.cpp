@@ -42,10 +42,6 @@ using red::Intercambio;
 namespace palabra = tvp::palabra;
 namespace corriente = tvp::corriente;
 
-// A claim of the peer that this side's flag fell is taken while this side's clock
-// shows no more than this.
-constexpr long kUltimosSegundos = 5;
-
 enum class Respuesta { Si, No, Caducada };
 
 // A Yes/No question about the peer's message. Caducada: the link it came on ended

@@ -66,23 +66,6 @@ Causa CausaDe(const std::string& w) {
     return Causa::Ninguna;
 }
 
-// The words about the game on the board (not the link's, the chat's or the ranking's).
-bool PalabraDeJuego(const std::string& m) {
-    static const char* const kJuego[] = {"Movimiento",        "TIME",
-                                         "Bandera",           "Rendirse",
-                                         "OfrecerTablas",     "TablasAceptadas",
-                                         "TablasCancelado",   "Retroceso",
-                                         "RetrocesoAceptado", "RetrocesoCancelado",
-                                         "NuevoJuego",        "NuevoAceptado",
-                                         "NuevoCancelado",    "AbrirPartida",
-                                         "AbrirAceptado",     "AbrirCancelado",
-                                         "AbrirPartidaEPD",   "AbrirAceptadoEPD",
-                                         "AbrirCanceladoEPD"};
-    for (const char* p : kJuego)
-        if (Es(m, p) || Empieza(m, p)) return true;
-    return false;
-}
-
 }  // namespace
 
 std::string PartidaRed::TextoReloj(std::int64_t ms) {
@@ -123,6 +106,9 @@ Relojes PartidaRed::RelojesEn(std::int64_t ahora) const {
 
 void PartidaRed::FijarForma(FormaPar forma) {
     formaDicha_ = forma;
+    // A peer that tells a newer form books no flag of its own at once: the word awaited
+    // from the old one will not come.
+    if (forma == FormaPar::Nueva) pendiente_ = {};
     if (!abierta_ && !esperaVeredicto_ && !esperaEco_) forma_ = forma;
 }
 
@@ -147,6 +133,12 @@ void PartidaRed::Abrir(const Inicio& inicio, std::int64_t ahora) {
     cargaAceptada_ = 0;
     preguntaAnulada_ = true;
     hechos_ = {};
+    // A result that waits for the peer's word outlives only the new game agreed by the
+    // Yes that left it waiting; any other game begun means the peer left it.
+    if (pendiente_.nuevo)
+        pendiente_.nuevo = false;
+    else
+        pendiente_ = {};
     if (abierta_ && tipo_ == tipo_partida::Tipo::Puntuable) Correr(turno_, ahora);
 }
 
@@ -638,54 +630,265 @@ void PartidaRed::Rechazar(Decision& d, std::int64_t ahora) {
     d.cerrarEnlace = true;
 }
 
+// The peer's words and what reads each: those of the link first (read before anything
+// else), then those about the game on the board (after the exchange's progress and
+// the count of answers). A word with fields begins the message, followed by a blank.
+struct PartidaRed::Oido {
+    const char* palabra;
+    bool campos;
+    void (PartidaRed::*oir)(Decision&, const std::string&, bool, std::int64_t);
+};
+
+// clang-format off
+const PartidaRed::Oido PartidaRed::kEnlace[] = {
+    {"Ping", false, &PartidaRed::OirPing},
+    {"Pong", false, &PartidaRed::OirPong},
+    {"VersionTV", true, &PartidaRed::OirVersionTV},
+    {"Fin", true, &PartidaRed::OirFin},
+    {nullptr, false, nullptr},
+};
+const PartidaRed::Oido PartidaRed::kJuego[] = {
+    {"Movimiento", true, &PartidaRed::OirMovimiento},
+    {"TIME", true, &PartidaRed::OirTime},
+    {"Bandera", true, &PartidaRed::OirBandera},
+    {"Rendirse", false, &PartidaRed::OirRendirse},
+    {"OfrecerTablas", false, &PartidaRed::OirOfrecerTablas},
+    {"TablasAceptadas", false, &PartidaRed::OirTablasAceptadas},
+    {"TablasCancelado", false, &PartidaRed::OirTablasCancelado},
+    {"Retroceso", false, &PartidaRed::OirRetroceso},
+    {"RetrocesoAceptado", false, &PartidaRed::OirRetrocesoAceptado},
+    {"RetrocesoCancelado", false, &PartidaRed::OirRetrocesoCancelado},
+    {"NuevoJuego", true, &PartidaRed::OirNuevoJuego},
+    {"NuevoAceptado", false, &PartidaRed::OirNuevoAceptado},
+    {"NuevoCancelado", false, &PartidaRed::OirNuevoCancelado},
+    {"AbrirPartida", false, &PartidaRed::OirAbrirPartida},
+    {"AbrirPartidaEPD", false, &PartidaRed::OirAbrirPartida},
+    {"AbrirAceptado", false, &PartidaRed::OirAbrirAceptado},
+    {"AbrirAceptadoEPD", false, &PartidaRed::OirAbrirAceptado},
+    {"AbrirCancelado", false, &PartidaRed::OirAbrirCancelado},
+    {"AbrirCanceladoEPD", false, &PartidaRed::OirAbrirCancelado},
+    {nullptr, false, nullptr},
+};
+// clang-format on
+
+const PartidaRed::Oido* PartidaRed::Buscar(const Oido* tabla, const std::string& m) {
+    for (; tabla->palabra; ++tabla)
+        if (tabla->campos ? Empieza(m, tabla->palabra) : Es(m, tabla->palabra)) return tabla;
+    return nullptr;
+}
+
+void PartidaRed::OirPing(Decision& d, const std::string&, bool, std::int64_t) { d.enviar.push_back("Pong"); }
+
+void PartidaRed::OirPong(Decision& d, const std::string&, bool, std::int64_t ahora) {
+    // Pongs answer the pings that went out, in order; one that answers none is
+    // not counted.
+    if (pongs_ < pingsSalidos_) ++pongs_;
+    // Old form: the answer to the probe, with no move of the peer before it: the
+    // answer to a ping that went out after the probe was decided.
+    if (pendiente_.activo && pendiente_.sonda && pongs_ > pendiente_.pingsAntes) {
+        // The peer read this side's Yes before its flag fell there.
+        Asentar(d, pendiente_.siPong, pendiente_.siPong == Anotacion::Tablas ? turno::Nadie : -1);
+        return;
+    }
+    if (caidaRival_ && sondaEnviada_ && abierta_ && forma_ == FormaPar::Antigua && pongs_ > pingsAntesSonda_) {
+        const int rival = Otro(miColor_);
+        d.enviar.push_back(std::string("Bandera ") + Letra(rival));
+        Decidir(d, miColor_, Causa::Tiempo, ahora);
+        AvisosDeFin(d, miColor_, Causa::Tiempo);
+    }
+}
+
+void PartidaRed::OirVersionTV(Decision&, const std::string& m, bool, std::int64_t) {
+    const double v = std::strtod(m.c_str() + 10, nullptr);
+    FijarForma(v >= 1.56 - 1e-9 ? FormaPar::Nueva : FormaPar::Antigua);
+}
+
+void PartidaRed::OirFin(Decision& d, const std::string& m, bool, std::int64_t ahora) {
+    // "Fin <n> <r> <causa>", taken whole or not at all: a verdict cut short, or
+    // with anything about it that the judge does not write, is void.
+    const std::size_t a = m.find(' ', 4), b = a == std::string::npos ? a : m.find(' ', a + 1);
+    if (b != a + 2) return;
+    const long n = Numero(m.substr(4, a - 4), 999999999);
+    const char r = m[a + 1];
+    const std::string causa = m.substr(b + 1);
+    const Causa c = CausaDe(causa);
+    if (n < 1 || m[4] == '0' || c == Causa::Ninguna) return;
+    // The result fits the cause as the judge decides: no result when the game was
+    // replaced or its link failed, a draw by agreement or stalemate, a winner else.
+    const bool sinResultado = c == Causa::Nuevo || c == Causa::Carga || c == Causa::Enlace;
+    const bool tablas = c == Causa::Tablas || c == Causa::Ahogado;
+    if (sinResultado ? r != 'X' : tablas ? r != 'T' : (r != 'B' && r != 'N')) return;
+    Veredicto(d, n, r, causa, m, ahora);
+}
+
+void PartidaRed::OirMovimiento(Decision& d, const std::string& m, bool, std::int64_t ahora) {
+    JugadaRival(d, m, ahora);
+}
+
+void PartidaRed::OirTime(Decision&, const std::string& m, bool, std::int64_t) { TimeRival(m); }
+
+void PartidaRed::OirBandera(Decision& d, const std::string& m, bool, std::int64_t ahora) {
+    const std::string x = m.substr(8);
+    const int lado = x == "B" ? turno::Blancas : x == "N" ? turno::Negras : turno::Nadie;
+    if (pendiente_.activo && pendiente_.sonda && lado == pendiente_.rival) {
+        // The peer's flag fell there before it read this side's Yes: it booked its
+        // loss.
+        const Anotacion v = pendiente_.victoria;
+        Asentar(d, v, miColor_);
+        d.avisos.push_back({texto::TiempoRivalAgotado, kSonidoVictoria});
+    } else if (lado != turno::Nadie) {
+        Bandera(d, lado, ahora);
+    }
+}
+
+void PartidaRed::OirRendirse(Decision& d, const std::string&, bool, std::int64_t ahora) {
+    if (abierta_ && !Segundo()) {
+        Decidir(d, miColor_, Causa::Abandono, ahora);
+        AvisosDeFin(d, miColor_, Causa::Abandono);
+    }
+}
+
+void PartidaRed::OirOfrecerTablas(Decision& d, const std::string&, bool, std::int64_t) {
+    if (abierta_ && !esperaVeredicto_ && !pregunta_)
+        d.pregunta = Preguntar(Asunto::Tablas);
+    else
+        d.enviar.push_back("TablasCancelado");
+}
+
+void PartidaRed::OirTablasAceptadas(Decision& d, const std::string&, bool, std::int64_t ahora) {
+    if (pendiente_.activo && pendiente_.ofrecio && !pendiente_.sonda) {
+        Asentar(d, Para(turno::Nadie), turno::Nadie);
+        d.avisos.push_back({texto::TablasAceptadas, 0});
+    } else if (peticion_ == Peticion::Tablas && abierta_ && !Segundo()) {
+        Decidir(d, turno::Nadie, Causa::Tablas, ahora);
+        d.avisos.push_back({texto::TablasAceptadas, 0});
+    }
+}
+
+void PartidaRed::OirTablasCancelado(Decision& d, const std::string&, bool, std::int64_t) {
+    hechos_.ofrecio = false;
+    if (pendiente_.activo && pendiente_.ofrecio && !pendiente_.sonda) {
+        Asentar(d, Para(Otro(miColor_)), Otro(miColor_));
+        d.avisos.push_back({texto::TiempoPropioAgotado, 0});
+    }
+    if (peticion_ == Peticion::Tablas) {
+        peticion_ = Peticion::Ninguna;
+        d.avisos.push_back({texto::PeticionRechazada, 0});
+    }
+}
+
+void PartidaRed::OirRetroceso(Decision& d, const std::string&, bool, std::int64_t) {
+    if (RetrocesoPosible() && !pregunta_)
+        d.pregunta = Preguntar(Asunto::Retroceso);
+    else
+        d.enviar.push_back("RetrocesoCancelado");
+}
+
+void PartidaRed::OirRetrocesoAceptado(Decision& d, const std::string&, bool, std::int64_t ahora) {
+    if (peticion_ == Peticion::Retroceso) {
+        peticion_ = Peticion::Ninguna;
+        if (abierta_ && turno_ == Otro(miColor_) && !movidas_.empty() && movidas_.back() == miColor_) {
+            movidas_.pop_back();
+            turno_ = miColor_;
+            Correr(turno_, ahora);
+            d.retroceder = true;
+            d.avisos.push_back({texto::RetrocesoAceptado, 0});
+        }
+    }
+}
+
+void PartidaRed::OirRetrocesoCancelado(Decision& d, const std::string&, bool, std::int64_t) {
+    if (peticion_ == Peticion::Retroceso) {
+        peticion_ = Peticion::Ninguna;
+        d.avisos.push_back({texto::RetrocesoRechazado, 0});
+    }
+}
+
+void PartidaRed::OirNuevoJuego(Decision& d, const std::string& m, bool nueva, std::int64_t) {
+    // "NuevoJuego <c> <t> <minutes>"
+    Propuesta p;
+    const std::string c = m.substr(11);
+    const tipo_partida::Tipo tipo = c.size() >= 5 ? tipo_partida::DeLetra(c.substr(2, 1)) : tipo_partida::Tipo::Ninguna;
+    const bool forma = c.size() >= 5 && (c[0] == '1' || c[0] == '2') && c[1] == ' ' && c[3] == ' ' &&
+                       tipo != tipo_partida::Tipo::Ninguna;
+    const long min = forma ? Numero(c.substr(4), 180) : -1;
+    if (nueva) AnularPregunta(d, true);
+    if (min < 0 || (tipo == tipo_partida::Tipo::Puntuable && min < 1) ||
+        (tipo == tipo_partida::Tipo::Amistosa && min != 0) || propuesta_ || carga_ != 0 || esperaVeredicto_ ||
+        intercambio_ != Espera::Ninguna || pregunta_) {
+        d.enviar.push_back("NuevoCancelado");
+        return;
+    }
+    p.color = c[0] - '0';
+    p.tipo = tipo;
+    p.minutos = min;
+    d.pregunta = Preguntar(Asunto::Nuevo);
+    d.pregunta->propuesta = p;
+    pregunta_->propuesta = p;
+}
+
+void PartidaRed::OirNuevoAceptado(Decision& d, const std::string&, bool, std::int64_t ahora) {
+    if (!propuesta_) return;
+    // The peer replaced the game before it saw this side's flag: no result.
+    if (pendiente_.activo && pendiente_.propuso && !pendiente_.sonda) Asentar(d, Anotacion::Nada, -1);
+    const Propuesta p = *propuesta_;
+    if (abierta_ && Juez()) Decidir(d, -1, Causa::Nuevo, ahora, true);
+    EmpezarPropuesta(d, p, true, ahora);
+}
+
+void PartidaRed::OirNuevoCancelado(Decision& d, const std::string&, bool, std::int64_t) {
+    if (pendiente_.activo && pendiente_.propuso && !pendiente_.sonda) {
+        d.enviar.push_back(std::string("Bandera ") + Letra(miColor_));
+        Asentar(d, Para(Otro(miColor_)), Otro(miColor_));
+        d.avisos.push_back({texto::TiempoPropioAgotado, 0});
+    }
+    if (propuesta_) {
+        propuesta_.reset();
+        d.avisos.push_back({texto::NuevaPartidaRechazada, 0});
+    }
+}
+
+void PartidaRed::OirAbrirPartida(Decision& d, const std::string& m, bool nueva, std::int64_t) {
+    const bool posicion = Es(m, "AbrirPartidaEPD");
+    if (nueva) AnularPregunta(d, false);
+    if (propuesta_ || carga_ != 0 || esperaVeredicto_ || intercambio_ != Espera::Ninguna || pregunta_) {
+        d.enviar.push_back(posicion ? "AbrirCanceladoEPD" : "AbrirCancelado");
+        return;
+    }
+    d.pregunta = Preguntar(posicion ? Asunto::Posicion : Asunto::Partida);
+}
+
+void PartidaRed::OirAbrirAceptado(Decision& d, const std::string& m, bool, std::int64_t ahora) {
+    const bool posicion = Es(m, "AbrirAceptadoEPD");
+    if (carga_ != (posicion ? 2 : 1)) {
+        // The peer waits for a game file that will not come: it is told so.
+        if (!posicion) d.enviar.push_back("TVP ERROR");
+        return;
+    }
+    carga_ = 0;
+    // The asker's game ends as the acceptor's did.
+    if (abierta_) {
+        if (Juez())
+            Decidir(d, -1, Causa::Carga, ahora);
+        else
+            Cerrar(d, Causa::Carga, ahora);
+    }
+    d.carga = posicion ? Carga::AbrirLista : Carga::EnviarPartida;
+}
+
+void PartidaRed::OirAbrirCancelado(Decision& d, const std::string& m, bool, std::int64_t) {
+    if (carga_ == (Es(m, "AbrirCanceladoEPD") ? 2 : 1)) {
+        carga_ = 0;
+        d.avisos.push_back({texto::PeticionRechazada, 0});
+    }
+}
+
 Decision PartidaRed::Recibir(const std::string& m, std::int64_t ahora) {
     Decision d;
     ultimaLlegada_ = ahora;
     sondasCallado_ = 0;
-    if (Es(m, "Ping")) {
-        d.enviar.push_back("Pong");
-        return d;
-    }
-    if (Es(m, "Pong")) {
-        // Pongs answer the pings that went out, in order; one that answers none is
-        // not counted.
-        if (pongs_ < pingsSalidos_) ++pongs_;
-        // Old form: the answer to the probe, with no move of the peer before it: the
-        // answer to a ping that went out after the probe was decided.
-        if (pendiente_.activo && pendiente_.sonda && pongs_ > pendiente_.pingsAntes) {
-            // The peer read this side's Yes before its flag fell there.
-            Asentar(d, pendiente_.siPong, pendiente_.siPong == Anotacion::Tablas ? turno::Nadie : -1);
-            return d;
-        }
-        if (caidaRival_ && sondaEnviada_ && abierta_ && forma_ == FormaPar::Antigua && pongs_ > pingsAntesSonda_) {
-            const int rival = Otro(miColor_);
-            d.enviar.push_back(std::string("Bandera ") + Letra(rival));
-            Decidir(d, miColor_, Causa::Tiempo, ahora);
-            AvisosDeFin(d, miColor_, Causa::Tiempo);
-        }
-        return d;
-    }
-    if (Empieza(m, "VersionTV")) {
-        const double v = std::strtod(m.c_str() + 10, nullptr);
-        FijarForma(v >= 1.56 - 1e-9 ? FormaPar::Nueva : FormaPar::Antigua);
-        return d;
-    }
-    if (Empieza(m, "Fin")) {
-        // "Fin <n> <r> <causa>", taken whole or not at all: a verdict cut short, or
-        // with anything about it that the judge does not write, is void.
-        const std::size_t a = m.find(' ', 4), b = a == std::string::npos ? a : m.find(' ', a + 1);
-        if (b != a + 2) return d;
-        const long n = Numero(m.substr(4, a - 4), 999999999);
-        const char r = m[a + 1];
-        const std::string causa = m.substr(b + 1);
-        const Causa c = CausaDe(causa);
-        if (n < 1 || m[4] == '0' || c == Causa::Ninguna) return d;
-        // The result fits the cause as the judge decides: no result when the game was
-        // replaced or its link failed, a draw by agreement or stalemate, a winner else.
-        const bool sinResultado = c == Causa::Nuevo || c == Causa::Carga || c == Causa::Enlace;
-        const bool tablas = c == Causa::Tablas || c == Causa::Ahogado;
-        if (sinResultado ? r != 'X' : tablas ? r != 'T' : (r != 'B' && r != 'N')) return d;
-        Veredicto(d, n, r, causa, m, ahora);
+    if (const Oido* o = Buscar(kEnlace, m)) {
+        (this->*o->oir)(d, m, false, ahora);
         return d;
     }
     // The peer gives up the game file or the position this side agreed to before the
@@ -708,7 +911,11 @@ Decision PartidaRed::Recibir(const std::string& m, std::int64_t ahora) {
             intercambio_ = Espera::Ninguna;
         }
     }
-    if (!PalabraDeJuego(m)) return d;
+    if (!Buscar(kJuego, m)) return d;
+    // An old peer whose flag fell before it read this side's Yes says so first: any
+    // other word of its game shows it read the Yes.
+    if (pendiente_.activo && pendiente_.sonda && !Empieza(m, "Bandera"))
+        Asentar(d, pendiente_.siPong, pendiente_.siPong == Anotacion::Tablas ? turno::Nadie : -1);
     const bool nueva = forma_ == FormaPar::Nueva;
     // The answers are counted whatever becomes of them; one that is not for the
     // request that waits here (new form) acts on nothing.
@@ -742,141 +949,7 @@ Decision PartidaRed::Recibir(const std::string& m, std::int64_t ahora) {
         if (Es(m, "AbrirPartidaEPD")) d.enviar.push_back("AbrirCanceladoEPD");
         return d;
     }
-
-    if (Empieza(m, "Movimiento")) {
-        JugadaRival(d, m, ahora);
-    } else if (Empieza(m, "TIME")) {
-        TimeRival(m);
-    } else if (Empieza(m, "Bandera")) {
-        const std::string x = m.substr(8);
-        const int lado = x == "B" ? turno::Blancas : x == "N" ? turno::Negras : turno::Nadie;
-        if (pendiente_.activo && pendiente_.sonda && lado == pendiente_.rival) {
-            // The peer's flag fell there before it read this side's Yes: it booked its
-            // loss.
-            const Anotacion v = pendiente_.victoria;
-            Asentar(d, v, miColor_);
-            d.avisos.push_back({texto::TiempoRivalAgotado, kSonidoVictoria});
-        } else if (lado != turno::Nadie) {
-            Bandera(d, lado, ahora);
-        }
-    } else if (Es(m, "Rendirse")) {
-        if (abierta_ && !Segundo()) {
-            Decidir(d, miColor_, Causa::Abandono, ahora);
-            AvisosDeFin(d, miColor_, Causa::Abandono);
-        }
-    } else if (Es(m, "OfrecerTablas")) {
-        if (abierta_ && !esperaVeredicto_ && !pregunta_)
-            d.pregunta = Preguntar(Asunto::Tablas);
-        else
-            d.enviar.push_back("TablasCancelado");
-    } else if (Es(m, "TablasAceptadas")) {
-        if (pendiente_.activo && pendiente_.ofrecio && !pendiente_.sonda) {
-            Asentar(d, Para(turno::Nadie), turno::Nadie);
-            d.avisos.push_back({texto::TablasAceptadas, 0});
-        } else if (peticion_ == Peticion::Tablas && abierta_ && !Segundo()) {
-            Decidir(d, turno::Nadie, Causa::Tablas, ahora);
-            d.avisos.push_back({texto::TablasAceptadas, 0});
-        }
-    } else if (Es(m, "TablasCancelado")) {
-        hechos_.ofrecio = false;
-        if (pendiente_.activo && pendiente_.ofrecio && !pendiente_.sonda) {
-            Asentar(d, Para(Otro(miColor_)), Otro(miColor_));
-            d.avisos.push_back({texto::TiempoPropioAgotado, 0});
-        }
-        if (peticion_ == Peticion::Tablas) {
-            peticion_ = Peticion::Ninguna;
-            d.avisos.push_back({texto::PeticionRechazada, 0});
-        }
-    } else if (Es(m, "Retroceso")) {
-        if (RetrocesoPosible() && !pregunta_)
-            d.pregunta = Preguntar(Asunto::Retroceso);
-        else
-            d.enviar.push_back("RetrocesoCancelado");
-    } else if (Es(m, "RetrocesoAceptado")) {
-        if (peticion_ == Peticion::Retroceso) {
-            peticion_ = Peticion::Ninguna;
-            if (abierta_ && turno_ == Otro(miColor_) && !movidas_.empty() && movidas_.back() == miColor_) {
-                movidas_.pop_back();
-                turno_ = miColor_;
-                Correr(turno_, ahora);
-                d.retroceder = true;
-                d.avisos.push_back({texto::RetrocesoAceptado, 0});
-            }
-        }
-    } else if (Es(m, "RetrocesoCancelado")) {
-        if (peticion_ == Peticion::Retroceso) {
-            peticion_ = Peticion::Ninguna;
-            d.avisos.push_back({texto::RetrocesoRechazado, 0});
-        }
-    } else if (Empieza(m, "NuevoJuego")) {
-        // "NuevoJuego <c> <t> <minutes>"
-        Propuesta p;
-        const std::string c = m.substr(11);
-        const tipo_partida::Tipo tipo =
-            c.size() >= 5 ? tipo_partida::DeLetra(c.substr(2, 1)) : tipo_partida::Tipo::Ninguna;
-        const bool forma = c.size() >= 5 && (c[0] == '1' || c[0] == '2') && c[1] == ' ' && c[3] == ' ' &&
-                           tipo != tipo_partida::Tipo::Ninguna;
-        const long min = forma ? Numero(c.substr(4), 180) : -1;
-        if (nueva) AnularPregunta(d, true);
-        if (min < 0 || (tipo == tipo_partida::Tipo::Puntuable && min < 1) ||
-            (tipo == tipo_partida::Tipo::Amistosa && min != 0) || propuesta_ || carga_ != 0 || esperaVeredicto_ ||
-            intercambio_ != Espera::Ninguna || pregunta_) {
-            d.enviar.push_back("NuevoCancelado");
-            return d;
-        }
-        p.color = c[0] - '0';
-        p.tipo = tipo;
-        p.minutos = min;
-        d.pregunta = Preguntar(Asunto::Nuevo);
-        d.pregunta->propuesta = p;
-        pregunta_->propuesta = p;
-    } else if (Es(m, "NuevoAceptado")) {
-        if (!propuesta_) return d;
-        // The peer replaced the game before it saw this side's flag: no result.
-        if (pendiente_.activo && pendiente_.propuso && !pendiente_.sonda) Asentar(d, Anotacion::Nada, -1);
-        const Propuesta p = *propuesta_;
-        if (abierta_ && Juez()) Decidir(d, -1, Causa::Nuevo, ahora, true);
-        EmpezarPropuesta(d, p, true, ahora);
-    } else if (Es(m, "NuevoCancelado")) {
-        if (pendiente_.activo && pendiente_.propuso && !pendiente_.sonda) {
-            d.enviar.push_back(std::string("Bandera ") + Letra(miColor_));
-            Asentar(d, Para(Otro(miColor_)), Otro(miColor_));
-            d.avisos.push_back({texto::TiempoPropioAgotado, 0});
-        }
-        if (propuesta_) {
-            propuesta_.reset();
-            d.avisos.push_back({texto::NuevaPartidaRechazada, 0});
-        }
-    } else if (Es(m, "AbrirPartida") || Es(m, "AbrirPartidaEPD")) {
-        const bool posicion = Es(m, "AbrirPartidaEPD");
-        if (nueva) AnularPregunta(d, false);
-        if (propuesta_ || carga_ != 0 || esperaVeredicto_ || intercambio_ != Espera::Ninguna || pregunta_) {
-            d.enviar.push_back(posicion ? "AbrirCanceladoEPD" : "AbrirCancelado");
-            return d;
-        }
-        d.pregunta = Preguntar(posicion ? Asunto::Posicion : Asunto::Partida);
-    } else if (Es(m, "AbrirAceptado") || Es(m, "AbrirAceptadoEPD")) {
-        const bool posicion = Es(m, "AbrirAceptadoEPD");
-        if (carga_ != (posicion ? 2 : 1)) {
-            // The peer waits for a game file that will not come: it is told so.
-            if (!posicion) d.enviar.push_back("TVP ERROR");
-            return d;
-        }
-        carga_ = 0;
-        // The asker's game ends as the acceptor's did.
-        if (abierta_) {
-            if (Juez())
-                Decidir(d, -1, Causa::Carga, ahora);
-            else
-                Cerrar(d, Causa::Carga, ahora);
-        }
-        d.carga = posicion ? Carga::AbrirLista : Carga::EnviarPartida;
-    } else if (Es(m, "AbrirCancelado") || Es(m, "AbrirCanceladoEPD")) {
-        if (carga_ == (Es(m, "AbrirCanceladoEPD") ? 2 : 1)) {
-            carga_ = 0;
-            d.avisos.push_back({texto::PeticionRechazada, 0});
-        }
-    }
+    if (const Oido* o = Buscar(kJuego, m)) (this->*o->oir)(d, m, nueva, ahora);
     return d;
 }
 
@@ -956,8 +1029,10 @@ Decision PartidaRed::Responder(long id, bool si, std::int64_t ahora) {
             }
             if (abierta_ && Juez()) Decidir(d, -1, Causa::Nuevo, ahora);
             d.enviar.push_back("NuevoAceptado");
-            if (abierta_ && forma_ == FormaPar::Antigua && tipo_ == tipo_partida::Tipo::Puntuable)
+            if (abierta_ && forma_ == FormaPar::Antigua && tipo_ == tipo_partida::Tipo::Puntuable) {
                 Aplazar(d, true, Anotacion::Nada, Causa::Nuevo, ahora);
+                pendiente_.nuevo = true;
+            }
             EmpezarPropuesta(d, p.propuesta, false, ahora);
             return d;
         case Asunto::Partida:

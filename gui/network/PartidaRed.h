@@ -336,6 +336,7 @@ private:
         bool sonda = false;    // settled by the probe's Pong (else by the answer)
         bool ofrecio = false;  // this side's draw offer waits for its answer
         bool propuso = false;  // this side's proposal waits for its answer
+        bool nuevo = false;    // the new game this side's Yes agreed to begins next
     };
     void Aplazar(Decision& d, bool sonda, Anotacion siPong, Causa causa, std::int64_t ahora);
     void Asentar(Decision& d, Anotacion a, int ganador);
@@ -351,6 +352,31 @@ private:
     bool RetrocesoPosible() const;
     Pregunta Preguntar(Asunto a);
     void FinIntercambio();
+    // One reader per word of the peer (Recibir finds it in a table); `nueva` the peer's
+    // new form.
+    struct Oido;
+    static const Oido kEnlace[], kJuego[];
+    static const Oido* Buscar(const Oido* tabla, const std::string& m);
+    void OirAbrirAceptado(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirAbrirCancelado(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirAbrirPartida(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirBandera(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirFin(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirMovimiento(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirNuevoAceptado(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirNuevoCancelado(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirNuevoJuego(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirOfrecerTablas(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirPing(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirPong(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirRendirse(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirRetroceso(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirRetrocesoAceptado(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirRetrocesoCancelado(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirTime(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirTablasAceptadas(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirTablasCancelado(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirVersionTV(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
     // A request of the peer that waits for an answer while a new one of the same
     // family came: it is answered No first (new form), so that answers keep order.
     void AnularPregunta(Decision& d, bool nuevo);

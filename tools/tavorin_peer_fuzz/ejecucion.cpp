@@ -355,8 +355,7 @@ void Banco::Apuntar(const Foto& a, const Foto& b, const QByteArray* m) {
 // A rated game agreed to with a peer of the old form closed here unbooked (or was
 // replaced): its booking may follow at the peer's word.
 void Banco::Aplazada(const Foto& a, const Foto& b) {
-    if (!a.juez && !a.segundo && a.tipo == "R" && d_->acordada && b.local == a.local &&
-        (b.tipo.empty() || b.numero != a.numero))
+    if (!a.juez && !a.segundo && a.tipo == "R" && b.local == a.local && (b.tipo.empty() || b.numero != a.numero))
         d_->aplazada = true;
 }
 
@@ -626,6 +625,7 @@ void Banco::TrasMensaje(const QByteArray& m) {
     bool sondaRespondida = false;
     if (m == "Pong" && d.pongs < d.pingsTrasCaida.size()) sondaRespondida = d.pingsTrasCaida[d.pongs++];
     const bool fin = m.startsWith("Fin");
+    bool aplazada = false;
     Apuntar(a, b, &m);
     if (fin) {
         ++finesLlegados_;
@@ -637,9 +637,10 @@ void Banco::TrasMensaje(const QByteArray& m) {
         // A peer of the old form whose clock ran out here loses when it answers a ping
         // that went out after that.
         const bool sonda = m == "Pong" && !a.juez && !a.segundo && sondaRespondida;
-        const bool palabra = m == "Pong" || m.startsWith("Bandera") || m == "TablasAceptadas" ||
-                             m == "TablasCancelado" || m == "NuevoCancelado";
-        const bool aplazada = d.aplazada && palabra && b.local[0] == a.local[0] + 1;
+        // (Any word of the peer's game settles it: the pong, its flag, an answer, or a
+        // word that shows it read this side's Yes.)
+        const bool palabra = !fin;
+        aplazada = d.aplazada && palabra && b.local[0] == a.local[0] + 1;
         if (aplazada) {
             d.aplazada = false;
         } else if (!cerrada || !(Reserva(m) || sonda)) {
@@ -649,15 +650,16 @@ void Banco::TrasMensaje(const QByteArray& m) {
         // With a peer of the new form the second books only the judge's verdict, and
         // the judge books a win only on its echo (a draw both sides agreed to when it
         // decides it).
-        if (a.segundo) Hallar("second booked without a verdict", cita + " booked a game on the second");
-        if (a.juez && b.local[1] > a.local[1])
+        if (a.segundo && !aplazada) Hallar("second booked without a verdict", cita + " booked a game on the second");
+        if (a.juez && !aplazada && b.local[1] > a.local[1])
             Hallar("judge booked before the echo", cita + " booked a win on the judge");
         if (!aplazada && !d.anotadas.insert(a.numero).second)
             Hallar("booked twice", cita + " booked game " + std::to_string(a.numero) + " again");
     }
     Aplazada(a, b);
-    // (The judge's verdict may book a flag that fell before this side's Yes closed them.)
-    if (b.local[2] > a.local[2] && a.partidaDeFichero && !fin)
+    // (The judge's verdict may book a flag that fell before this side's Yes closed them,
+    // and an old peer's answer a flag that fell before.)
+    if (b.local[2] > a.local[2] && a.partidaDeFichero && !fin && !aplazada)
         Hallar("loss that could not be played", cita + " booked a loss while the game's commands were closed");
     if (a.tipo != "R" && b.tipo == "R") {
         // A second that said Yes in a game begins the new one at the judge's verdict.
