@@ -570,6 +570,13 @@ void PartidaRed::Veredicto(Decision& d, long n, char r, const std::string& causa
     }
 }
 
+// Old form: the peer's clock as counted here runs in its last second, so its flag may
+// fall there before it reads this side's answer.
+bool PartidaRed::UltimoSegundoRival(std::int64_t ahora) const {
+    return abierta_ && forma_ == FormaPar::Antigua && tipo_ == tipo_partida::Tipo::Puntuable &&
+           corre_ == Otro(miColor_) && Ms(corre_, ahora) <= kUltimoSegundoMs;
+}
+
 void PartidaRed::Aplazar(Decision& d, bool sonda, Anotacion siPong, Causa causa, std::int64_t ahora) {
     pendiente_ = {};
     pendiente_.activo = true;
@@ -995,7 +1002,7 @@ Decision PartidaRed::Responder(long id, bool si, std::int64_t ahora) {
                 return d;
             }
             if (!Juez()) d.enviar.push_back("TablasAceptadas");
-            if (forma_ == FormaPar::Antigua && tipo_ == tipo_partida::Tipo::Puntuable) {
+            if (UltimoSegundoRival(ahora)) {
                 Aplazar(d, true, Anotacion::Tablas, Causa::Tablas, ahora);
                 return d;
             }
@@ -1029,7 +1036,7 @@ Decision PartidaRed::Responder(long id, bool si, std::int64_t ahora) {
             }
             if (abierta_ && Juez()) Decidir(d, -1, Causa::Nuevo, ahora);
             d.enviar.push_back("NuevoAceptado");
-            if (abierta_ && forma_ == FormaPar::Antigua && tipo_ == tipo_partida::Tipo::Puntuable) {
+            if (UltimoSegundoRival(ahora)) {
                 Aplazar(d, true, Anotacion::Nada, Causa::Nuevo, ahora);
                 pendiente_.nuevo = true;
             }

@@ -338,6 +338,7 @@ private:
         bool propuso = false;  // this side's proposal waits for its answer
         bool nuevo = false;    // the new game this side's Yes agreed to begins next
     };
+    bool UltimoSegundoRival(std::int64_t ahora) const;
     void Aplazar(Decision& d, bool sonda, Anotacion siPong, Causa causa, std::int64_t ahora);
     void Asentar(Decision& d, Anotacion a, int ganador);
     void SinRespuesta(Decision& d, std::int64_t ahora, bool respondio = false);

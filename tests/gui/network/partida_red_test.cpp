@@ -570,11 +570,11 @@ TEST(PartidaRed, ARequestInTheOfferersLastSecondAgreesWithAPeerOfTheLastRelease)
                       : m.ProponerNuevo({turno::Negras, tipo_partida::Tipo::Puntuable, 1}, 61500));
             tomar(m.Tick(62100));
         } else {
-            // Black moves back and asks in its last second as it counts.
+            // Black, with 59 s left from 3 s, asks in its last second as counted here.
             m.JugadaLocal("Movimiento 62630", 3000);
-            const Decision q = m.Recibir(c.pide, 3500);
+            const Decision q = m.Recibir(c.pide, 61500);
             ASSERT_TRUE(q.pregunta);
-            tomar(m.Responder(q.pregunta->id, true, 3600));
+            tomar(m.Responder(q.pregunta->id, true, 61600));
             m.PingSalio();
         }
         for (const std::string& x : c.llegan) tomar(m.Recibir(x, 62500));
