@@ -42,10 +42,6 @@ using red::Intercambio;
 namespace palabra = tvp::palabra;
 namespace corriente = tvp::corriente;
 
-// A claim of the peer that this side's flag fell is taken while this side's clock
-// shows no more than this.
-constexpr long kUltimosSegundos = 5;
-
 enum class Respuesta { Si, No, Caducada };
 
 // A Yes/No question about the peer's message. Caducada: the link it came on ended
@@ -662,7 +658,11 @@ void Ejecutar(const Decision& d) {
         JugadaIlegal();
         return;
     }
-    if (d.cerrarEnlace && g.Conectado) ::Mdi().mnuDesconectar_Click();
+    if (d.cerrarEnlace && g.Conectado) {
+        // As on a protocol break: what else came is not read.
+        Red().OlvidarRecibidos();
+        ::Mdi().mnuDesconectar_Click();
+    }
     for (const Aviso& a : d.avisos) {
         if (a.sonido) ReproducirSonido(a.sonido);
         if (a.texto) ::Aviso(a.texto);

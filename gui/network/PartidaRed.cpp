@@ -45,43 +45,16 @@ long Numero(const std::string& s, long maximo) {
     return v;
 }
 
+// The word of a cause on the wire (kCausas follows the order of Causa after Ninguna).
+static_assert(tvp::kCausas.size() == static_cast<std::size_t>(Causa::Enlace));
 const char* PalabraCausa(Causa c) {
-    switch (c) {
-        case Causa::Tiempo: return "tiempo";
-        case Causa::Abandono: return "abandono";
-        case Causa::Tablas: return "tablas";
-        case Causa::Mate: return "mate";
-        case Causa::Ahogado: return "ahogado";
-        case Causa::Nuevo: return "nuevo";
-        case Causa::Carga: return "carga";
-        case Causa::Enlace: return "enlace";
-        case Causa::Ninguna: break;
-    }
-    return "otra";
+    return c == Causa::Ninguna ? "otra" : tvp::kCausas[static_cast<std::size_t>(c) - 1];
 }
 
 Causa CausaDe(const std::string& w) {
-    for (Causa c : {Causa::Tiempo, Causa::Abandono, Causa::Tablas, Causa::Mate, Causa::Ahogado, Causa::Nuevo,
-                    Causa::Carga, Causa::Enlace})
-        if (w == PalabraCausa(c)) return c;
+    for (std::size_t i = 0; i < tvp::kCausas.size(); ++i)
+        if (w == tvp::kCausas[i]) return static_cast<Causa>(i + 1);
     return Causa::Ninguna;
-}
-
-// The words about the game on the board (not the link's, the chat's or the ranking's).
-bool PalabraDeJuego(const std::string& m) {
-    static const char* const kJuego[] = {"Movimiento",        "TIME",
-                                         "Bandera",           "Rendirse",
-                                         "OfrecerTablas",     "TablasAceptadas",
-                                         "TablasCancelado",   "Retroceso",
-                                         "RetrocesoAceptado", "RetrocesoCancelado",
-                                         "NuevoJuego",        "NuevoAceptado",
-                                         "NuevoCancelado",    "AbrirPartida",
-                                         "AbrirAceptado",     "AbrirCancelado",
-                                         "AbrirPartidaEPD",   "AbrirAceptadoEPD",
-                                         "AbrirCanceladoEPD"};
-    for (const char* p : kJuego)
-        if (Es(m, p) || Empieza(m, p)) return true;
-    return false;
 }
 
 }  // namespace
@@ -124,6 +97,9 @@ Relojes PartidaRed::RelojesEn(std::int64_t ahora) const {
 
 void PartidaRed::FijarForma(FormaPar forma) {
     formaDicha_ = forma;
+    // A peer that tells a newer form books no flag of its own at once: the word awaited
+    // from the old one will not come.
+    if (forma == FormaPar::Nueva) pendiente_ = {};
     if (!abierta_ && !esperaVeredicto_ && !esperaEco_) forma_ = forma;
 }
 
@@ -147,6 +123,13 @@ void PartidaRed::Abrir(const Inicio& inicio, std::int64_t ahora) {
     aceptada_.reset();
     cargaAceptada_ = 0;
     preguntaAnulada_ = true;
+    hechos_ = {};
+    // A result that waits for the peer's word outlives only the new game agreed by the
+    // Yes that left it waiting; any other game begun means the peer left it.
+    if (pendiente_.nuevo)
+        pendiente_.nuevo = false;
+    else
+        pendiente_ = {};
     if (abierta_ && tipo_ == tipo_partida::Tipo::Puntuable) Correr(turno_, ahora);
 }
 
@@ -178,13 +161,15 @@ void PartidaRed::Cerrar(Decision& d, Causa causa, std::int64_t ahora, bool guard
 
 void PartidaRed::AvisosDeFin(Decision& d, int ganador, Causa causa) {
     const bool gano = ganador == miColor_, perdi = ganador == Otro(miColor_);
+    // A judge's win is booked at the second's echo: it is told then, once booked.
+    auto& victoria = Juez() && esperaEco_ && ecoAnotar_ == Anotacion::Victoria ? ecoAvisos_ : d.avisos;
     switch (causa) {
         case Causa::Tiempo:
-            if (gano) d.avisos.push_back({texto::TiempoRivalAgotado, kSonidoVictoria});
+            if (gano) victoria.push_back({texto::TiempoRivalAgotado, kSonidoVictoria});
             if (perdi) d.avisos.push_back({texto::TiempoPropioAgotado, 0});
             break;
         case Causa::Abandono:
-            if (gano) d.avisos.push_back({texto::AbandonoRival, 0});
+            if (gano) victoria.push_back({texto::AbandonoRival, 0});
             break;
         default: break;
     }
@@ -204,14 +189,17 @@ void PartidaRed::Decidir(Decision& d, int ganador, Causa causa, std::int64_t aho
                    : ganador == turno::Negras ? 'N'
                    : ganador == turno::Nadie  ? 'T'
                                               : 'X';
-    ecoTexto_ = "Fin " + std::to_string(n) + " " + r + " " + PalabraCausa(causa);
+    ecoTexto_ = std::string(tvp::palabra::Fin) + " " + std::to_string(n) + " " + r + " " + PalabraCausa(causa);
     d.enviar.push_back(ecoTexto_);
     esperaEco_ = true;
     ecoNumero_ = n;
     ecoDesde_ = ultimaSonda_ = ahora;
     sondasEspera_ = 0;
-    ecoAnotar_ = a == Anotacion::Derrota ? Anotacion::Nada : a;
-    if (a == Anotacion::Derrota) d.anotar = a;
+    ecoAvisos_.clear();
+    // A loss, and a draw both sides agreed to, are known here now: booked at once.
+    const bool sabido = a == Anotacion::Derrota || (a == Anotacion::Tablas && causa == Causa::Tablas);
+    ecoAnotar_ = sabido ? Anotacion::Nada : a;
+    if (sabido) d.anotar = a;
 }
 
 // ---- The link -----------------------------------------------------------------------
@@ -219,6 +207,8 @@ void PartidaRed::Decidir(Decision& d, int ganador, Causa causa, std::int64_t aho
 // Nothing of the link waits any more.
 void PartidaRed::Olvidar() {
     esperaVeredicto_ = esperaEco_ = false;
+    ecoAvisos_.clear();
+    pendiente_ = {};
     caidaRival_ = sondaEnviada_ = false;
     peticion_ = Peticion::Ninguna;
     propuesta_.reset();
@@ -256,10 +246,12 @@ Decision PartidaRed::Desenlazar(std::int64_t ahora) {
 
 // Nothing from the peer while its word was awaited: the game ends here unbooked and
 // the link closes, so that the peer books nothing more either.
-void PartidaRed::SinRespuesta(Decision& d, std::int64_t ahora) {
+void PartidaRed::SinRespuesta(Decision& d, std::int64_t ahora, bool respondio) {
     Cerrar(d, Causa::Enlace, ahora);
     esperaVeredicto_ = esperaEco_ = false;
-    d.avisos.push_back({texto::SilencioRival, 0});
+    ecoAvisos_.clear();
+    pendiente_ = {};
+    d.avisos.push_back({respondio ? texto::SinConfirmar : texto::SilencioRival, 0});
     d.cerrarEnlace = true;
 }
 
@@ -305,6 +297,7 @@ Decision PartidaRed::FinTablero(int ganador, std::int64_t ahora) {
     if (Segundo()) {
         // The board says it; the judge books it. This side's proposal or exchange
         // waits for the judge's word too (it may have been agreed first).
+        hechos_.tablero = ganador;
         Cerrar(d, c, ahora, true);
         EsperarVeredicto(ahora);
         return d;
@@ -322,12 +315,22 @@ void PartidaRed::EsperarVeredicto(std::int64_t ahora) {
 // This side's flag fell.
 void PartidaRed::CaidaPropia(Decision& d, std::int64_t ahora) {
     if (Segundo()) {
+        hechos_.bandera = true;
         Cerrar(d, Causa::Tiempo, ahora, true);
         d.enviar.push_back(std::string("Bandera ") + Letra(miColor_));
         EsperarVeredicto(ahora);
         return;
     }
     const int ganador = Otro(miColor_);
+    if (forma_ == FormaPar::Antigua && tipo_ == tipo_partida::Tipo::Puntuable &&
+        (peticion_ == Peticion::Tablas || propuesta_)) {
+        // The old form: the peer answers this side's offer or proposal before it reads
+        // the flag; the answer decides. A proposal it may take tells it no flag, which
+        // it would read against the new game.
+        if (!propuesta_) d.enviar.push_back(std::string("Bandera ") + Letra(miColor_));
+        Aplazar(d, false, Anotacion::Nada, Causa::Tiempo, ahora);
+        return;
+    }
     if (!Juez()) d.enviar.push_back(std::string("Bandera ") + Letra(miColor_));
     Decidir(d, ganador, Causa::Tiempo, ahora);
     AvisosDeFin(d, ganador, Causa::Tiempo);
@@ -339,6 +342,7 @@ Decision PartidaRed::OfrecerTablas(std::int64_t) {
     Decision d;
     if (!abierta_ || esperaVeredicto_ || peticion_ != Peticion::Ninguna) return d;
     peticion_ = Peticion::Tablas;
+    hechos_.ofrecio = true;
     d.enviar.push_back("OfrecerTablas");
     return d;
 }
@@ -362,6 +366,7 @@ Decision PartidaRed::ProponerNuevo(const Propuesta& p, std::int64_t) {
         return d;
     }
     propuesta_ = p;
+    hechos_.nuevo = true;
     propuestaNumero_ = ++propuestasPedidas_;
     d.enviar.push_back("NuevoJuego " + std::to_string(p.color) + " " + tipo_partida::Letra(p.tipo) + " " +
                        std::to_string(p.minutos));
@@ -373,6 +378,7 @@ Decision PartidaRed::Rendirse(std::int64_t ahora) {
     if (!abierta_ || esperaVeredicto_) return d;
     d.avisos.push_back({texto::AbandonoPropio, 0});
     if (Segundo()) {
+        hechos_.abandono = true;
         Cerrar(d, Causa::Abandono, ahora, true);
         d.enviar.push_back("Rendirse");
         EsperarVeredicto(ahora);
@@ -392,6 +398,7 @@ Decision PartidaRed::PedirCarga(bool posicion, std::int64_t) {
         return d;
     }
     carga_ = posicion ? 2 : 1;
+    hechos_.carga = true;
     cargaNumero_ = ++cargasPedidas_;
     d.enviar.push_back(posicion ? "AbrirPartidaEPD" : "AbrirPartida");
     return d;
@@ -510,6 +517,8 @@ void PartidaRed::Veredicto(Decision& d, long n, char r, const std::string& causa
             esperaEco_ = false;
             d.anotar = ecoAnotar_;
             ecoAnotar_ = Anotacion::Nada;
+            d.avisos.swap(ecoAvisos_);
+            ecoAvisos_.clear();
         }
         return;
     }
@@ -518,6 +527,7 @@ void PartidaRed::Veredicto(Decision& d, long n, char r, const std::string& causa
     const int ganador = r == 'B' ? turno::Blancas : r == 'N' ? turno::Negras : r == 'T' ? turno::Nadie : -1;
     if (n != numero_ || (!abierta_ && !esperaVeredicto_)) {
         if (n != abandonada_) return;
+        if (!Visto(hechosDejada_, dejada_.miColor, ganador, c)) return Rechazar(d, ahora);
         // A verdict on a game this side left before it came: booked as it says and
         // echoed; the board and what waits now are another game's.
         abandonada_ = 0;
@@ -529,6 +539,7 @@ void PartidaRed::Veredicto(Decision& d, long n, char r, const std::string& causa
         return;
     }
     if (n == abandonada_) abandonada_ = 0;
+    if (!Visto(hechos_, miColor_, ganador, c)) return Rechazar(d, ahora);
     const bool sigue = c == Causa::Nuevo || c == Causa::Carga;
     const bool ofreci = peticion_ == Peticion::Tablas;
     const bool abandone = esperaVeredicto_ && !abierta_ && c == Causa::Abandono;
@@ -550,63 +561,357 @@ void PartidaRed::Veredicto(Decision& d, long n, char r, const std::string& causa
     }
 }
 
+// Old form: the peer's clock as counted here runs in its last second, so its flag may
+// fall there before it reads this side's answer.
+bool PartidaRed::UltimoSegundoRival(std::int64_t ahora) const {
+    return abierta_ && forma_ == FormaPar::Antigua && tipo_ == tipo_partida::Tipo::Puntuable &&
+           corre_ == Otro(miColor_) && Ms(corre_, ahora) <= kUltimoSegundoMs;
+}
+
+void PartidaRed::Aplazar(Decision& d, bool sonda, Anotacion siPong, Causa causa, std::int64_t ahora) {
+    pendiente_ = {};
+    pendiente_.activo = true;
+    pendiente_.numero = numero_;
+    pendiente_.pingsAntes = pingsSalidos_;
+    pendiente_.desde = ahora;
+    pendiente_.rival = Otro(miColor_);
+    pendiente_.victoria = Para(miColor_);
+    pendiente_.siPong = siPong;
+    pendiente_.sonda = sonda;
+    pendiente_.ofrecio = peticion_ == Peticion::Tablas;
+    pendiente_.propuso = propuesta_.has_value();
+    Cerrar(d, causa, ahora, true);
+    sondasEspera_ = 0;
+    if (sonda) {
+        pingsAntesSonda_ = pingsSalidos_;
+        Sondear(d, ahora);
+    } else {
+        ultimaSonda_ = ahora;
+    }
+}
+
+void PartidaRed::Asentar(Decision& d, Anotacion a, int ganador) {
+    // The result goes into the notation of the game it closed while that is the last.
+    if (pendiente_.numero == numero_) d.ganador = ganador;
+    d.anotar = a;
+    pendiente_ = {};
+}
+
+// The judge orders the ends of games; it does not make the facts. A loss stands here
+// only on this side's own flag told, its resignation or a mate on its board; a draw
+// on its own offer or its Yes, or a stalemate on its board; a game ends with no
+// result on a new game or an exchange this side agreed to, or on the link. A win is
+// the peer's own end (its flag, its resignation), but a mate is the board's.
+bool PartidaRed::Visto(const Hechos& h, int color, int ganador, Causa c) const {
+    const bool gano = ganador == color;
+    switch (c) {
+        case Causa::Tiempo: return gano || h.bandera;
+        case Causa::Abandono: return gano || h.abandono;
+        case Causa::Mate: return ganador != turno::Nadie && h.tablero == ganador;
+        case Causa::Ahogado: return h.tablero == turno::Nadie;
+        case Causa::Tablas: return h.ofrecio || h.aceptoTablas;
+        case Causa::Nuevo: return h.nuevo;
+        case Causa::Carga: return h.carga;
+        case Causa::Enlace: return true;
+        case Causa::Ninguna: break;
+    }
+    return false;
+}
+
+void PartidaRed::Rechazar(Decision& d, std::int64_t ahora) {
+    Cerrar(d, Causa::Enlace, ahora);
+    esperaVeredicto_ = false;
+    abandonada_ = 0;
+    d.ganador = -1;
+    d.anotar = Anotacion::Nada;
+    d.avisos.push_back({texto::ResultadoNoVisto, 0});
+    d.cerrarEnlace = true;
+}
+
+// The peer's words and what reads each: those of the link first (read before anything
+// else), then those about the game on the board (after the exchange's progress and
+// the count of answers). A word with fields begins the message, followed by a blank.
+struct PartidaRed::Oido {
+    const char* palabra;
+    bool campos;
+    void (PartidaRed::*oir)(Decision&, const std::string&, bool, std::int64_t);
+};
+
+// clang-format off
+const PartidaRed::Oido PartidaRed::kEnlace[] = {
+    {tvp::palabra::Ping, false, &PartidaRed::OirPing},
+    {tvp::palabra::Pong, false, &PartidaRed::OirPong},
+    {tvp::palabra::Veredictos, false, &PartidaRed::OirVeredictos},
+    {tvp::palabra::Fin, true, &PartidaRed::OirFin},
+    {nullptr, false, nullptr},
+};
+const PartidaRed::Oido PartidaRed::kJuego[] = {
+    {tvp::palabra::Movimiento, true, &PartidaRed::OirMovimiento},
+    {tvp::palabra::Time, true, &PartidaRed::OirTime},
+    {tvp::palabra::Bandera, true, &PartidaRed::OirBandera},
+    {tvp::palabra::Rendirse, false, &PartidaRed::OirRendirse},
+    {tvp::palabra::OfrecerTablas, false, &PartidaRed::OirOfrecerTablas},
+    {tvp::palabra::TablasAceptadas, false, &PartidaRed::OirTablasAceptadas},
+    {tvp::palabra::TablasCancelado, false, &PartidaRed::OirTablasCancelado},
+    {tvp::palabra::Retroceso, false, &PartidaRed::OirRetroceso},
+    {tvp::palabra::RetrocesoAceptado, false, &PartidaRed::OirRetrocesoAceptado},
+    {tvp::palabra::RetrocesoCancelado, false, &PartidaRed::OirRetrocesoCancelado},
+    {tvp::palabra::NuevoJuego, true, &PartidaRed::OirNuevoJuego},
+    {tvp::palabra::NuevoAceptado, false, &PartidaRed::OirNuevoAceptado},
+    {tvp::palabra::NuevoCancelado, false, &PartidaRed::OirNuevoCancelado},
+    {tvp::palabra::AbrirPartida, false, &PartidaRed::OirAbrirPartida},
+    {tvp::palabra::AbrirPartidaEPD, false, &PartidaRed::OirAbrirPartida},
+    {tvp::palabra::AbrirAceptado, false, &PartidaRed::OirAbrirAceptado},
+    {tvp::palabra::AbrirAceptadoEPD, false, &PartidaRed::OirAbrirAceptado},
+    {tvp::palabra::AbrirCancelado, false, &PartidaRed::OirAbrirCancelado},
+    {tvp::palabra::AbrirCanceladoEPD, false, &PartidaRed::OirAbrirCancelado},
+    {nullptr, false, nullptr},
+};
+// clang-format on
+
+const PartidaRed::Oido* PartidaRed::Buscar(const Oido* tabla, const std::string& m) {
+    for (; tabla->palabra; ++tabla)
+        if (tabla->campos ? Empieza(m, tabla->palabra) : Es(m, tabla->palabra)) return tabla;
+    return nullptr;
+}
+
+void PartidaRed::OirPing(Decision& d, const std::string&, bool, std::int64_t) { d.enviar.push_back("Pong"); }
+
+void PartidaRed::OirPong(Decision& d, const std::string&, bool, std::int64_t ahora) {
+    // Pongs answer the pings that went out, in order; one that answers none is
+    // not counted.
+    if (pongs_ < pingsSalidos_) ++pongs_;
+    // Old form: the answer to the probe, with no move of the peer before it: the
+    // answer to a ping that went out after the probe was decided.
+    if (pendiente_.activo && pendiente_.sonda && pongs_ > pendiente_.pingsAntes) {
+        // The peer read this side's Yes before its flag fell there.
+        Asentar(d, pendiente_.siPong, pendiente_.siPong == Anotacion::Tablas ? turno::Nadie : -1);
+        return;
+    }
+    if (caidaRival_ && sondaEnviada_ && abierta_ && forma_ == FormaPar::Antigua && pongs_ > pingsAntesSonda_) {
+        const int rival = Otro(miColor_);
+        d.enviar.push_back(std::string("Bandera ") + Letra(rival));
+        Decidir(d, miColor_, Causa::Tiempo, ahora);
+        AvisosDeFin(d, miColor_, Causa::Tiempo);
+    }
+}
+
+// The peer ends its games with a judge: it says so, whatever its version.
+void PartidaRed::OirVeredictos(Decision&, const std::string&, bool, std::int64_t) { FijarForma(FormaPar::Nueva); }
+
+void PartidaRed::OirFin(Decision& d, const std::string& m, bool, std::int64_t ahora) {
+    // "Fin <n> <r> <causa>", taken whole or not at all: a verdict cut short, or
+    // with anything about it that the judge does not write, is void.
+    const std::size_t a = m.find(' ', 4), b = a == std::string::npos ? a : m.find(' ', a + 1);
+    if (b != a + 2) return;
+    const long n = Numero(m.substr(4, a - 4), 999999999);
+    const char r = m[a + 1];
+    const std::string causa = m.substr(b + 1);
+    const Causa c = CausaDe(causa);
+    if (n < 1 || m[4] == '0' || c == Causa::Ninguna) return;
+    // The result fits the cause as the judge decides: no result when the game was
+    // replaced or its link failed, a draw by agreement or stalemate, a winner else.
+    const bool sinResultado = c == Causa::Nuevo || c == Causa::Carga || c == Causa::Enlace;
+    const bool tablas = c == Causa::Tablas || c == Causa::Ahogado;
+    if (sinResultado ? r != 'X' : tablas ? r != 'T' : (r != 'B' && r != 'N')) return;
+    Veredicto(d, n, r, causa, m, ahora);
+}
+
+void PartidaRed::OirMovimiento(Decision& d, const std::string& m, bool, std::int64_t ahora) {
+    JugadaRival(d, m, ahora);
+}
+
+void PartidaRed::OirTime(Decision&, const std::string& m, bool, std::int64_t) { TimeRival(m); }
+
+void PartidaRed::OirBandera(Decision& d, const std::string& m, bool, std::int64_t ahora) {
+    const std::string x = m.substr(8);
+    const int lado = x == "B" ? turno::Blancas : x == "N" ? turno::Negras : turno::Nadie;
+    if (pendiente_.activo && pendiente_.sonda && lado == pendiente_.rival) {
+        // The peer's flag fell there before it read this side's Yes: it booked its
+        // loss.
+        const Anotacion v = pendiente_.victoria;
+        Asentar(d, v, miColor_);
+        d.avisos.push_back({texto::TiempoRivalAgotado, kSonidoVictoria});
+    } else if (lado != turno::Nadie) {
+        Bandera(d, lado, ahora);
+    }
+}
+
+void PartidaRed::OirRendirse(Decision& d, const std::string&, bool, std::int64_t ahora) {
+    if (abierta_ && !Segundo()) {
+        Decidir(d, miColor_, Causa::Abandono, ahora);
+        AvisosDeFin(d, miColor_, Causa::Abandono);
+    }
+}
+
+void PartidaRed::OirOfrecerTablas(Decision& d, const std::string&, bool, std::int64_t) {
+    if (abierta_ && !esperaVeredicto_ && !pregunta_)
+        d.pregunta = Preguntar(Asunto::Tablas);
+    else
+        d.enviar.push_back("TablasCancelado");
+}
+
+void PartidaRed::OirTablasAceptadas(Decision& d, const std::string&, bool, std::int64_t ahora) {
+    if (pendiente_.activo && pendiente_.ofrecio && !pendiente_.sonda) {
+        Asentar(d, Para(turno::Nadie), turno::Nadie);
+        d.avisos.push_back({texto::TablasAceptadas, 0});
+    } else if (peticion_ == Peticion::Tablas && abierta_ && !Segundo()) {
+        Decidir(d, turno::Nadie, Causa::Tablas, ahora);
+        d.avisos.push_back({texto::TablasAceptadas, 0});
+    }
+}
+
+void PartidaRed::OirTablasCancelado(Decision& d, const std::string&, bool, std::int64_t) {
+    hechos_.ofrecio = false;
+    if (pendiente_.activo && pendiente_.ofrecio && !pendiente_.sonda) {
+        Asentar(d, Para(Otro(miColor_)), Otro(miColor_));
+        d.avisos.push_back({texto::TiempoPropioAgotado, 0});
+    }
+    if (peticion_ == Peticion::Tablas) {
+        peticion_ = Peticion::Ninguna;
+        d.avisos.push_back({texto::PeticionRechazada, 0});
+    }
+}
+
+void PartidaRed::OirRetroceso(Decision& d, const std::string&, bool, std::int64_t) {
+    if (RetrocesoPosible() && !pregunta_)
+        d.pregunta = Preguntar(Asunto::Retroceso);
+    else
+        d.enviar.push_back("RetrocesoCancelado");
+}
+
+void PartidaRed::OirRetrocesoAceptado(Decision& d, const std::string&, bool, std::int64_t ahora) {
+    if (peticion_ == Peticion::Retroceso) {
+        peticion_ = Peticion::Ninguna;
+        if (abierta_ && turno_ == Otro(miColor_) && !movidas_.empty() && movidas_.back() == miColor_) {
+            movidas_.pop_back();
+            turno_ = miColor_;
+            Correr(turno_, ahora);
+            d.retroceder = true;
+            d.avisos.push_back({texto::RetrocesoAceptado, 0});
+        }
+    }
+}
+
+void PartidaRed::OirRetrocesoCancelado(Decision& d, const std::string&, bool, std::int64_t) {
+    if (peticion_ == Peticion::Retroceso) {
+        peticion_ = Peticion::Ninguna;
+        d.avisos.push_back({texto::RetrocesoRechazado, 0});
+    }
+}
+
+void PartidaRed::OirNuevoJuego(Decision& d, const std::string& m, bool nueva, std::int64_t) {
+    // "NuevoJuego <c> <t> <minutes>"
+    Propuesta p;
+    const std::string c = m.substr(11);
+    const tipo_partida::Tipo tipo = c.size() >= 5 ? tipo_partida::DeLetra(c.substr(2, 1)) : tipo_partida::Tipo::Ninguna;
+    const bool forma = c.size() >= 5 && (c[0] == '1' || c[0] == '2') && c[1] == ' ' && c[3] == ' ' &&
+                       tipo != tipo_partida::Tipo::Ninguna;
+    const long min = forma ? Numero(c.substr(4), 180) : -1;
+    if (nueva) AnularPregunta(d, true);
+    if (min < 0 || (tipo == tipo_partida::Tipo::Puntuable && min < 1) ||
+        (tipo == tipo_partida::Tipo::Amistosa && min != 0) || propuesta_ || carga_ != 0 || esperaVeredicto_ ||
+        intercambio_ != Espera::Ninguna || pregunta_) {
+        d.enviar.push_back("NuevoCancelado");
+        return;
+    }
+    p.color = c[0] - '0';
+    p.tipo = tipo;
+    p.minutos = min;
+    d.pregunta = Preguntar(Asunto::Nuevo);
+    d.pregunta->propuesta = p;
+    pregunta_->propuesta = p;
+}
+
+void PartidaRed::OirNuevoAceptado(Decision& d, const std::string&, bool, std::int64_t ahora) {
+    if (!propuesta_) return;
+    // The peer replaced the game before it saw this side's flag: no result.
+    if (pendiente_.activo && pendiente_.propuso && !pendiente_.sonda) Asentar(d, Anotacion::Nada, -1);
+    const Propuesta p = *propuesta_;
+    if (abierta_ && Juez()) Decidir(d, -1, Causa::Nuevo, ahora, true);
+    EmpezarPropuesta(d, p, true, ahora);
+}
+
+void PartidaRed::OirNuevoCancelado(Decision& d, const std::string&, bool, std::int64_t) {
+    if (pendiente_.activo && pendiente_.propuso && !pendiente_.sonda) {
+        d.enviar.push_back(std::string("Bandera ") + Letra(miColor_));
+        Asentar(d, Para(Otro(miColor_)), Otro(miColor_));
+        d.avisos.push_back({texto::TiempoPropioAgotado, 0});
+    }
+    if (propuesta_) {
+        propuesta_.reset();
+        d.avisos.push_back({texto::NuevaPartidaRechazada, 0});
+    }
+}
+
+void PartidaRed::OirAbrirPartida(Decision& d, const std::string& m, bool nueva, std::int64_t) {
+    const bool posicion = Es(m, "AbrirPartidaEPD");
+    if (nueva) AnularPregunta(d, false);
+    if (propuesta_ || carga_ != 0 || esperaVeredicto_ || intercambio_ != Espera::Ninguna || pregunta_) {
+        d.enviar.push_back(posicion ? "AbrirCanceladoEPD" : "AbrirCancelado");
+        return;
+    }
+    d.pregunta = Preguntar(posicion ? Asunto::Posicion : Asunto::Partida);
+}
+
+void PartidaRed::OirAbrirAceptado(Decision& d, const std::string& m, bool, std::int64_t ahora) {
+    const bool posicion = Es(m, "AbrirAceptadoEPD");
+    if (carga_ != (posicion ? 2 : 1)) {
+        // The peer waits for a game file that will not come: it is told so.
+        if (!posicion) d.enviar.push_back("TVP ERROR");
+        return;
+    }
+    carga_ = 0;
+    // The asker's game ends as the acceptor's did.
+    if (abierta_) {
+        if (Juez())
+            Decidir(d, -1, Causa::Carga, ahora);
+        else
+            Cerrar(d, Causa::Carga, ahora);
+    }
+    d.carga = posicion ? Carga::AbrirLista : Carga::EnviarPartida;
+}
+
+void PartidaRed::OirAbrirCancelado(Decision& d, const std::string& m, bool, std::int64_t) {
+    if (carga_ == (Es(m, "AbrirCanceladoEPD") ? 2 : 1)) {
+        carga_ = 0;
+        d.avisos.push_back({texto::PeticionRechazada, 0});
+    }
+}
+
 Decision PartidaRed::Recibir(const std::string& m, std::int64_t ahora) {
     Decision d;
     ultimaLlegada_ = ahora;
     sondasCallado_ = 0;
-    if (Es(m, "Ping")) {
-        d.enviar.push_back("Pong");
+    if (const Oido* o = Buscar(kEnlace, m)) {
+        (this->*o->oir)(d, m, false, ahora);
         return d;
     }
-    if (Es(m, "Pong")) {
-        // Pongs answer the pings that went out, in order; one that answers none is
-        // not counted.
-        if (pongs_ < pingsSalidos_) ++pongs_;
-        // Old form: the answer to the probe, with no move of the peer before it: the
-        // answer to a ping that went out after the probe was decided.
-        if (caidaRival_ && sondaEnviada_ && abierta_ && forma_ == FormaPar::Antigua && pongs_ > pingsAntesSonda_) {
-            const int rival = Otro(miColor_);
-            d.enviar.push_back(std::string("Bandera ") + Letra(rival));
-            Decidir(d, miColor_, Causa::Tiempo, ahora);
-            AvisosDeFin(d, miColor_, Causa::Tiempo);
-        }
-        return d;
-    }
-    // The peer ends its games with a judge: it says so, whatever its version.
-    if (Es(m, tvp::palabra::Veredictos)) {
-        FijarForma(FormaPar::Nueva);
-        return d;
-    }
-    if (Empieza(m, "Fin")) {
-        // "Fin <n> <r> <causa>", taken whole or not at all: a verdict cut short, or
-        // with anything about it that the judge does not write, is void.
-        const std::size_t a = m.find(' ', 4), b = a == std::string::npos ? a : m.find(' ', a + 1);
-        if (b != a + 2) return d;
-        const long n = Numero(m.substr(4, a - 4), 999999999);
-        const char r = m[a + 1];
-        const std::string causa = m.substr(b + 1);
-        const Causa c = CausaDe(causa);
-        if (n < 1 || m[4] == '0' || c == Causa::Ninguna) return d;
-        // The result fits the cause as the judge decides: no result when the game was
-        // replaced or its link failed, a draw by agreement or stalemate, a winner else.
-        const bool sinResultado = c == Causa::Nuevo || c == Causa::Carga || c == Causa::Enlace;
-        const bool tablas = c == Causa::Tablas || c == Causa::Ahogado;
-        if (sinResultado ? r != 'X' : tablas ? r != 'T' : (r != 'B' && r != 'N')) return d;
-        Veredicto(d, n, r, causa, m, ahora);
-        return d;
-    }
-    // Progress of an exchange this side agreed to.
+    // The peer gives up the game file or the position this side agreed to before the
+    // verdict came: the verdict ends the game, and nothing is awaited after it.
+    if ((cargaAceptada_ == 1 && Es(m, "TVP ERROR")) || (cargaAceptada_ == 2 && Es(m, "CancelarEPD")))
+        cargaAceptada_ = 0;
+    // Progress of an exchange this side agreed to, read as the board reads it: a stream
+    // begins with "TVP Iniciar" (a line cut short before it is no start), ends with
+    // "TVP Terminado" once begun, or with "TVP ERROR" at any time.
     if (intercambio_ != Espera::Ninguna) {
-        const bool tvp = Empieza(m, "TVP");
-        if (tvp && (intercambio_ == Espera::Partida || intercambio_ == Espera::Corriente)) {
+        const bool corriente = intercambio_ == Espera::Corriente;
+        if ((intercambio_ == Espera::Partida && Es(m, "TVP Iniciar")) || (corriente && Empieza(m, "TVP"))) {
             progreso_ = ahora;
             intercambio_ = Espera::Corriente;
-            if (Es(m, "TVP Terminado") || Es(m, "TVP ERROR")) intercambio_ = Espera::Ninguna;
+            if (Es(m, "TVP Terminado")) intercambio_ = Espera::Ninguna;
+        }
+        if ((intercambio_ == Espera::Partida || corriente) && Es(m, "TVP ERROR")) {
+            intercambio_ = Espera::Ninguna;
         } else if (intercambio_ == Espera::Posicion && (Empieza(m, "EPD") || Es(m, "CancelarEPD"))) {
             intercambio_ = Espera::Ninguna;
         }
     }
-    if (!PalabraDeJuego(m)) return d;
+    if (!Buscar(kJuego, m)) return d;
+    // An old peer whose flag fell before it read this side's Yes says so first: any
+    // other word of its game shows it read the Yes.
+    if (pendiente_.activo && pendiente_.sonda && !Empieza(m, "Bandera"))
+        Asentar(d, pendiente_.siPong, pendiente_.siPong == Anotacion::Tablas ? turno::Nadie : -1);
     const bool nueva = forma_ == FormaPar::Nueva;
     // The answers are counted whatever becomes of them; one that is not for the
     // request that waits here (new form) acts on nothing.
@@ -640,117 +945,7 @@ Decision PartidaRed::Recibir(const std::string& m, std::int64_t ahora) {
         if (Es(m, "AbrirPartidaEPD")) d.enviar.push_back("AbrirCanceladoEPD");
         return d;
     }
-
-    if (Empieza(m, "Movimiento")) {
-        JugadaRival(d, m, ahora);
-    } else if (Empieza(m, "TIME")) {
-        TimeRival(m);
-    } else if (Empieza(m, "Bandera")) {
-        const std::string x = m.substr(8);
-        if (x == "B" || x == "N") Bandera(d, x == "B" ? turno::Blancas : turno::Negras, ahora);
-    } else if (Es(m, "Rendirse")) {
-        if (abierta_ && !Segundo()) {
-            Decidir(d, miColor_, Causa::Abandono, ahora);
-            AvisosDeFin(d, miColor_, Causa::Abandono);
-        }
-    } else if (Es(m, "OfrecerTablas")) {
-        if (abierta_ && !esperaVeredicto_ && !pregunta_)
-            d.pregunta = Preguntar(Asunto::Tablas);
-        else
-            d.enviar.push_back("TablasCancelado");
-    } else if (Es(m, "TablasAceptadas")) {
-        if (peticion_ == Peticion::Tablas && abierta_ && !Segundo()) {
-            Decidir(d, turno::Nadie, Causa::Tablas, ahora);
-            d.avisos.push_back({texto::TablasAceptadas, 0});
-        }
-    } else if (Es(m, "TablasCancelado")) {
-        if (peticion_ == Peticion::Tablas) {
-            peticion_ = Peticion::Ninguna;
-            d.avisos.push_back({texto::PeticionRechazada, 0});
-        }
-    } else if (Es(m, "Retroceso")) {
-        if (RetrocesoPosible() && !pregunta_)
-            d.pregunta = Preguntar(Asunto::Retroceso);
-        else
-            d.enviar.push_back("RetrocesoCancelado");
-    } else if (Es(m, "RetrocesoAceptado")) {
-        if (peticion_ == Peticion::Retroceso) {
-            peticion_ = Peticion::Ninguna;
-            if (abierta_ && turno_ == Otro(miColor_) && !movidas_.empty() && movidas_.back() == miColor_) {
-                movidas_.pop_back();
-                turno_ = miColor_;
-                Correr(turno_, ahora);
-                d.retroceder = true;
-                d.avisos.push_back({texto::RetrocesoAceptado, 0});
-            }
-        }
-    } else if (Es(m, "RetrocesoCancelado")) {
-        if (peticion_ == Peticion::Retroceso) {
-            peticion_ = Peticion::Ninguna;
-            d.avisos.push_back({texto::RetrocesoRechazado, 0});
-        }
-    } else if (Empieza(m, "NuevoJuego")) {
-        // "NuevoJuego <c> <t> <minutes>"
-        Propuesta p;
-        const std::string c = m.substr(11);
-        const tipo_partida::Tipo tipo =
-            c.size() >= 5 ? tipo_partida::DeLetra(c.substr(2, 1)) : tipo_partida::Tipo::Ninguna;
-        const bool forma = c.size() >= 5 && (c[0] == '1' || c[0] == '2') && c[1] == ' ' && c[3] == ' ' &&
-                           tipo != tipo_partida::Tipo::Ninguna;
-        const long min = forma ? Numero(c.substr(4), 180) : -1;
-        if (nueva) AnularPregunta(d, true);
-        if (min < 0 || (tipo == tipo_partida::Tipo::Puntuable && min < 1) ||
-            (tipo == tipo_partida::Tipo::Amistosa && min != 0) || propuesta_ || carga_ != 0 || esperaVeredicto_ ||
-            intercambio_ != Espera::Ninguna || pregunta_) {
-            d.enviar.push_back("NuevoCancelado");
-            return d;
-        }
-        p.color = c[0] - '0';
-        p.tipo = tipo;
-        p.minutos = min;
-        d.pregunta = Preguntar(Asunto::Nuevo);
-        d.pregunta->propuesta = p;
-        pregunta_->propuesta = p;
-    } else if (Es(m, "NuevoAceptado")) {
-        if (!propuesta_) return d;
-        const Propuesta p = *propuesta_;
-        if (abierta_ && Juez()) Decidir(d, -1, Causa::Nuevo, ahora, true);
-        EmpezarPropuesta(d, p, true, ahora);
-    } else if (Es(m, "NuevoCancelado")) {
-        if (propuesta_) {
-            propuesta_.reset();
-            d.avisos.push_back({texto::NuevaPartidaRechazada, 0});
-        }
-    } else if (Es(m, "AbrirPartida") || Es(m, "AbrirPartidaEPD")) {
-        const bool posicion = Es(m, "AbrirPartidaEPD");
-        if (nueva) AnularPregunta(d, false);
-        if (propuesta_ || carga_ != 0 || esperaVeredicto_ || intercambio_ != Espera::Ninguna || pregunta_) {
-            d.enviar.push_back(posicion ? "AbrirCanceladoEPD" : "AbrirCancelado");
-            return d;
-        }
-        d.pregunta = Preguntar(posicion ? Asunto::Posicion : Asunto::Partida);
-    } else if (Es(m, "AbrirAceptado") || Es(m, "AbrirAceptadoEPD")) {
-        const bool posicion = Es(m, "AbrirAceptadoEPD");
-        if (carga_ != (posicion ? 2 : 1)) {
-            // The peer waits for a game file that will not come: it is told so.
-            if (!posicion) d.enviar.push_back("TVP ERROR");
-            return d;
-        }
-        carga_ = 0;
-        // The asker's game ends as the acceptor's did.
-        if (abierta_) {
-            if (Juez())
-                Decidir(d, -1, Causa::Carga, ahora);
-            else
-                Cerrar(d, Causa::Carga, ahora);
-        }
-        d.carga = posicion ? Carga::AbrirLista : Carga::EnviarPartida;
-    } else if (Es(m, "AbrirCancelado") || Es(m, "AbrirCanceladoEPD")) {
-        if (carga_ == (Es(m, "AbrirCanceladoEPD") ? 2 : 1)) {
-            carga_ = 0;
-            d.avisos.push_back({texto::PeticionRechazada, 0});
-        }
-    }
+    if (const Oido* o = Buscar(kJuego, m)) (this->*o->oir)(d, m, nueva, ahora);
     return d;
 }
 
@@ -789,12 +984,17 @@ Decision PartidaRed::Responder(long id, bool si, std::int64_t ahora) {
                 return d;
             }
             if (Segundo()) {
+                hechos_.aceptoTablas = true;
                 d.enviar.push_back("TablasAceptadas");
                 Cerrar(d, Causa::Tablas, ahora, true);
                 EsperarVeredicto(ahora);
                 return d;
             }
             if (!Juez()) d.enviar.push_back("TablasAceptadas");
+            if (UltimoSegundoRival(ahora)) {
+                Aplazar(d, true, Anotacion::Tablas, Causa::Tablas, ahora);
+                return d;
+            }
             Decidir(d, turno::Nadie, Causa::Tablas, ahora);
             return d;
         case Asunto::Retroceso:
@@ -817,6 +1017,7 @@ Decision PartidaRed::Responder(long id, bool si, std::int64_t ahora) {
             if (abierta_ && Segundo()) {
                 // The judge ends the game that runs; the new one begins at its word.
                 d.enviar.push_back("NuevoAceptado");
+                hechos_.nuevo = true;
                 Cerrar(d, Causa::Nuevo, ahora);
                 aceptada_ = p.propuesta;
                 EsperarVeredicto(ahora);
@@ -824,6 +1025,10 @@ Decision PartidaRed::Responder(long id, bool si, std::int64_t ahora) {
             }
             if (abierta_ && Juez()) Decidir(d, -1, Causa::Nuevo, ahora);
             d.enviar.push_back("NuevoAceptado");
+            if (UltimoSegundoRival(ahora)) {
+                Aplazar(d, true, Anotacion::Nada, Causa::Nuevo, ahora);
+                pendiente_.nuevo = true;
+            }
             EmpezarPropuesta(d, p.propuesta, false, ahora);
             return d;
         case Asunto::Partida:
@@ -836,6 +1041,7 @@ Decision PartidaRed::Responder(long id, bool si, std::int64_t ahora) {
             }
             d.enviar.push_back(posicion ? "AbrirAceptadoEPD" : "AbrirAceptado");
             if (abierta_ && Segundo()) {
+                hechos_.carga = true;
                 Cerrar(d, Causa::Carga, ahora);
                 cargaAceptada_ = posicion ? 2 : 1;
                 EsperarVeredicto(ahora);
@@ -862,8 +1068,9 @@ Decision PartidaRed::Responder(long id, bool si, std::int64_t ahora) {
 Decision PartidaRed::Abandonar(std::int64_t ahora) {
     Decision d;
     if (abierta_ && Juez()) {
-        // The second still plays it: it is told the game ended without a result.
-        Decidir(d, -1, Causa::Carga, ahora);
+        // The second still plays it: it is told the game ended without a result, as
+        // for the link (it agreed to no exchange, and books nothing on any other).
+        Decidir(d, -1, Causa::Enlace, ahora);
     } else if (abierta_) {
         // The peer still plays it: this side's proposal or exchange goes on waiting
         // for its answer, and a judge's verdict on the game is taken when it comes.
@@ -884,10 +1091,12 @@ bool PartidaRed::CorrienteSinPedir() const {
 void PartidaRed::Dejar() {
     abandonada_ = numero_;
     dejada_ = {tipo_, miColor_, turno::Blancas, 0, 0};
+    hechosDejada_ = hechos_;
 }
 
 Decision PartidaRed::CargaAceptada(bool posicion, std::int64_t ahora) {
     Decision d;
+    hechos_.carga = true;
     if (Segundo() && esperaVeredicto_ && cargaAceptada_ == 1) {
         // The judge's game file this side agreed to came before the verdict: the game
         // is over by it here, and the verdict is still taken when it comes.
@@ -899,7 +1108,8 @@ Decision PartidaRed::CargaAceptada(bool posicion, std::int64_t ahora) {
     }
     if (abierta_) Cerrar(d, Causa::Carga, ahora);
     d.terminada = false;
-    intercambio_ = posicion ? Espera::Posicion : Espera::Partida;
+    // A game file so agreed to is told at its "TVP Iniciar": its stream runs.
+    intercambio_ = posicion ? Espera::Posicion : Espera::Corriente;
     progreso_ = ahora;
     return d;
 }
@@ -926,9 +1136,12 @@ Decision PartidaRed::Tick(std::int64_t ahora) {
             sondasEspera_ = 0;
         }
     }
-    const bool esperando = caidaRival_ || esperaVeredicto_ || esperaEco_;
+    const bool esperando = caidaRival_ || esperaVeredicto_ || esperaEco_ || pendiente_.activo;
     if (enlazado_ && esperando) {
-        const std::int64_t desde = caidaRival_ ? caidaDesde_ : esperaVeredicto_ ? esperaDesde_ : ecoDesde_;
+        const std::int64_t desde = caidaRival_        ? caidaDesde_
+                                   : esperaVeredicto_ ? esperaDesde_
+                                   : esperaEco_       ? ecoDesde_
+                                                      : pendiente_.desde;
         const std::int64_t llegada = ultimaLlegada_ > desde ? ultimaLlegada_ : desde;
         // Silence, or a wait without end, counts only over probes that went out in it:
         // a jump of the clock alone (a machine that slept) ends nothing.
@@ -942,7 +1155,9 @@ Decision PartidaRed::Tick(std::int64_t ahora) {
                 esperaEco_ = false;
                 d.cerrarEnlace = true;
             } else {
-                SinRespuesta(d, ahora);
+                // The peer answered the probes but never gave the word: the result
+                // is left unconfirmed, and said so.
+                SinRespuesta(d, ahora, !callado);
             }
         } else if (caidaRival_ && forma_ == FormaPar::Antigua && !sondaEnviada_) {
             // The old form: the peer's move or word may be on its way a while yet.

@@ -15,8 +15,14 @@
 //   number on the link, r B (White won), N (Black won), T (draw), X (no result),
 //   causa a short word (tiempo, abandono, tablas, mate, ahogado, nuevo, carga).
 //   The second books what the verdict says and echoes it back unchanged; the judge
-//   books its own loss when it decides it, a win or a draw only on the echo. So
-//   the loser books first: never two wins, never a win against nothing. A verdict
+//   books its own loss and a draw both sides agreed to when it decides them, any
+//   other result only on the echo (and tells of its win then). So the loser books
+//   first: never two wins, never a win against nothing. The second books only what
+//   it saw itself: a loss for its own flag told, its resignation or a mate on its
+//   board; a draw for its own offer or its Yes, or a stalemate on its board; no
+//   result for a new game or an exchange it agreed to, or for the link. A verdict
+//   that fits none of these is refused: the game ends here unbooked, the player is
+//   told, and the link closes. A verdict
 //   is taken whole or not at all: one cut short, with anything more, or whose result
 //   does not fit its cause (X for nuevo, carga, enlace; T for tablas, ahogado; B or
 //   N else) is void; one about another game acts on nothing. A game the second left
@@ -29,12 +35,15 @@
 //   here waits 3 s for the peer's move or word, then a "Ping" goes out and the win
 //   is booked only on an answer that arrives after that probe with no move from the
 //   peer: the "Pong" to a ping that went out after the probe was decided (pongs
-//   answer pings in order; the forms tell of each ping that leaves, PingSalio).
+//   answer pings in order; the forms tell of each ping that leaves, PingSalio). Such
+//   a peer books its own flag at once: a draw offer or a new-game proposal in the
+//   offerer's last second leaves the result here to the peer's word that follows.
 // - Both forms: counts of the peer's clock alone never book anything. While a word
 //   of the peer is awaited (its move after its clock ran out here, a verdict, an
 //   echo, an answer to the probe) and nothing at all comes for 30 s, over at least
 //   three probes ("Ping" every 3 s), this copy ends the game unbooked, says so, and
-//   closes the link. A "Bandera" naming this side
+//   closes the link; so it does after 60 s of a peer that answers the probes but
+//   never gives the word, saying the result was left unconfirmed. A "Bandera" naming this side
 //   counts only while this side is to move with at most 1 s left. A "TIME" reading
 //   above the game's minutes, or above the peer's last reading, is void. An
 //   exchange with no progress for 30 s is given up (text 55) and the board opens.
@@ -107,7 +116,8 @@ enum class Causa {
     Ahogado,   // stalemate on the board
     Nuevo,     // a new game was agreed while it ran
     Carga,     // a game file or a position was agreed while it ran
-    Enlace,    // the link went (or fell silent) before the game's end was agreed
+    Enlace,    // the link went (or fell silent) before the game's end was agreed, or the judge's
+               // forms left the game by a road of their own
 };
 
 // What the local player is asked; answered with Responder(id, ...).
@@ -234,7 +244,7 @@ public:
     // second takes the judge's verdict on the game when it comes.
     Decision Abandonar(std::int64_t ahora);
     // This side agreed to the peer's game file by a road of the forms' own (a peer
-    // began its stream unasked): the stream is awaited. A second that waits for the
+    // began its stream unasked): the stream runs. A second that waits for the
     // verdict after its Yes to the judge's game file waits no more.
     Decision CargaAceptada(bool posicion, std::int64_t ahora);
 
@@ -294,7 +304,44 @@ private:
     void Decidir(Decision& d, int ganador, Causa causa, std::int64_t ahora, bool guardarPropuesta = false);
     void AvisosDeFin(Decision& d, int ganador, Causa causa);
     void Veredicto(Decision& d, long n, char r, const std::string& causa, const std::string& texto, std::int64_t ahora);
-    void SinRespuesta(Decision& d, std::int64_t ahora);
+    // What this copy saw of a game itself, against which a judge's verdict on it is
+    // checked: its own flag told, its own resignation, its draw offer waiting or its
+    // Yes to the peer's, its Yes to a new game or an exchange, the board's own end.
+    struct Hechos {
+        bool bandera = false;
+        bool abandono = false;
+        bool ofrecio = false;
+        bool aceptoTablas = false;
+        bool nuevo = false;
+        bool carga = false;
+        int tablero = -1;  // the mate's winner, turno::Nadie a stalemate, -1 none
+    };
+    // The verdict fits what this side saw of its game (`color` its colour there).
+    bool Visto(const Hechos& h, int color, int ganador, Causa c) const;
+    // A verdict this board does not show: the game ends unbooked, the link closes.
+    void Rechazar(Decision& d, std::int64_t ahora);
+    // Old form: a game closed here in a side's last second whose result waits for the
+    // peer's word, since the peer books its own flag at once. After this side's Yes to
+    // the peer's draw offer or proposal, the peer's "Bandera" for its own colour before
+    // the "Pong" to the probe that followed the Yes says its flag fell first (a win
+    // here), the Pong that it read the Yes; after this side's own flag with its own
+    // offer or proposal waiting, the peer's answer decides.
+    struct Pendiente {
+        bool activo = false;
+        long numero = 0;      // the game it closed
+        long pingsAntes = 0;  // a Pong past these answers the probe
+        std::int64_t desde = 0;
+        int rival = turno::Nadie;  // the peer's colour in it: its "Bandera" books the win
+        Anotacion victoria = Anotacion::Nada, siPong = Anotacion::Nada;
+        bool sonda = false;    // settled by the probe's Pong (else by the answer)
+        bool ofrecio = false;  // this side's draw offer waits for its answer
+        bool propuso = false;  // this side's proposal waits for its answer
+        bool nuevo = false;    // the new game this side's Yes agreed to begins next
+    };
+    bool UltimoSegundoRival(std::int64_t ahora) const;
+    void Aplazar(Decision& d, bool sonda, Anotacion siPong, Causa causa, std::int64_t ahora);
+    void Asentar(Decision& d, Anotacion a, int ganador);
+    void SinRespuesta(Decision& d, std::int64_t ahora, bool respondio = false);
     void EsperarVeredicto(std::int64_t ahora);
     void Dejar();
     void Sondear(Decision& d, std::int64_t ahora);
@@ -306,6 +353,31 @@ private:
     bool RetrocesoPosible() const;
     Pregunta Preguntar(Asunto a);
     void FinIntercambio();
+    // One reader per word of the peer (Recibir finds it in a table); `nueva` the peer's
+    // new form.
+    struct Oido;
+    static const Oido kEnlace[], kJuego[];
+    static const Oido* Buscar(const Oido* tabla, const std::string& m);
+    void OirAbrirAceptado(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirAbrirCancelado(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirAbrirPartida(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirBandera(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirFin(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirMovimiento(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirNuevoAceptado(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirNuevoCancelado(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirNuevoJuego(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirOfrecerTablas(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirPing(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirPong(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirRendirse(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirRetroceso(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirRetrocesoAceptado(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirRetrocesoCancelado(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirTime(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirTablasAceptadas(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirTablasCancelado(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirVeredictos(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
     // A request of the peer that waits for an answer while a new one of the same
     // family came: it is answered No first (new form), so that answers keep order.
     void AnularPregunta(Decision& d, bool nuevo);
@@ -339,10 +411,13 @@ private:
     // the board, the judge's stream came first): the verdict is still taken.
     long abandonada_ = 0;
     Inicio dejada_;
+    Hechos hechos_, hechosDejada_;
+    Pendiente pendiente_;
     bool esperaEco_ = false;
     long ecoNumero_ = 0;
     std::string ecoTexto_;
     Anotacion ecoAnotar_ = Anotacion::Nada;
+    std::vector<Aviso> ecoAvisos_;  // what the judge tells of its win once booked
     std::int64_t ecoDesde_ = 0;
     // The peer's clock ran out as counted here: its word is awaited.
     bool caidaRival_ = false;

@@ -35,6 +35,8 @@ constexpr int Estado = 78;               // "Status:"
 constexpr int Retardo = 109;             // "Lag: $ s"
 constexpr int SinConexion = 115;         // not connected to an opponent
 constexpr int SilencioRival = 118;       // the opponent fell silent: the game ends unbooked, the link closes
+constexpr int ResultadoNoVisto = 119;    // the opponent claimed a result this board does not show
+constexpr int SinConfirmar = 120;        // the opponent answers but never confirmed the result
 
 // ---- Requests between the peers -----------------------------------------------------------
 constexpr int PropuestaPuntuada = 10;      // a rated game of $ minutes is proposed
@@ -125,6 +127,6 @@ constexpr int SinJugadaAtras = 114;       // there is no move to take back
 constexpr int PrepararConMotor = 116;     // no set-up during a game against the engine
 
 // The last number of section Mensajes.
-constexpr int UltimoTexto = 118;
+constexpr int UltimoTexto = 120;
 
 }  // namespace texto

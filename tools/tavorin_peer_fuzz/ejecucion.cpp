@@ -114,13 +114,15 @@ struct Veredicto {
     long n = 0;
     char r = 0;
     bool nuevo = false;  // a new game agreed replaced it
+    std::string causa;
 };
 std::optional<Veredicto> LeerVeredicto(const QByteArray& m) {
     static const std::regex forma(
         "Fin ([1-9][0-9]{0,8}) (([BN]) (tiempo|abandono|mate)|T (tablas|ahogado)|X (nuevo|carga|enlace))");
     std::cmatch c;
     if (!std::regex_match(m.constData(), m.constData() + m.size(), c, forma)) return std::nullopt;
-    return Veredicto{std::stol(c[1].str()), c[2].str()[0], c[6].matched && c[6].str() == "nuevo"};
+    const std::string causa = c[4].matched ? c[4].str() : c[5].matched ? c[5].str() : c[6].str();
+    return Veredicto{std::stol(c[1].str()), c[2].str()[0], c[6].matched && c[6].str() == "nuevo", causa};
 }
 
 }  // namespace
@@ -177,10 +179,21 @@ struct Banco::Impl {
     std::set<long> ecos;          // the games whose verdict this side echoed
     std::map<long, int> colores;  // this side's colour in each game of the link
     bool nuevoSi = false;         // this side said Yes to the peer's proposal
+    // A peer of the old form: a rated game agreed to closed here unbooked in a last
+    // second, its result waiting for the peer's word (its flag, the answer to this
+    // side's request, the pong to the probe after this side's Yes).
+    bool aplazada = false;
     // The pings that left this side, each with whether the peer's clock had run out
     // here then; the pongs that answered them, in order.
     std::vector<bool> pingsTrasCaida;
     std::size_t pongs = 0;
+    // What this side did or saw in each game of the link, as its queue and board
+    // show it: the facts a verdict on that game must rest on.
+    struct Visto {
+        bool bandera = false, abandono = false, ofrecio = false, aceptoTablas = false, nuevo = false, carga = false;
+        int tablero = -1;  // the mate's winner (1, 2), 0 a stalemate, -1 none
+    };
+    std::map<long, Visto> vistos;
 };
 
 std::size_t Banco::Latido() { return g_latido.load(); }
@@ -236,6 +249,7 @@ long Banco::Responder(long botones, long defecto, const QString& texto) {
     }
     long r = d_->respuestaPaso;
     if (r == 0) r = Prob(*d_->azar, d_->siPorMil) ? IDYES : IDNO;
+    if (traza) std::printf("  box \"%s\": %s\n", texto.left(40).toStdString().c_str(), r == IDYES ? "Yes" : "No");
     if (r == IDYES) {
         d_->si = true;
         if (texto == TextosIdioma[35]) d_->siFichero = true;
@@ -308,9 +322,59 @@ void Banco::Enlazar() {
     d_->ecos.clear();
     d_->colores.clear();
     d_->nuevoSi = false;
+    d_->aplazada = false;
     d_->pingsTrasCaida.clear();
     d_->pongs = 0;
+    d_->vistos.clear();
     d_->antes = Tomar();
+}
+
+// What this side said or its board showed about game `a.numero` between two states.
+void Banco::Apuntar(const Foto& a, const Foto& b, const QByteArray* m) {
+    auto& v = d_->vistos[a.numero];
+    auto dijo = [&](const char* t) { return Veces(b.cola, QLatin1String(t)) > Veces(a.cola, QLatin1String(t)); };
+    // (What goes out while the rules hold no open game is about none of theirs.)
+    if (a.abierta && (dijo("Bandera B") || dijo("Bandera N"))) v.bandera = true;
+    if (a.abierta && dijo("Rendirse")) v.abandono = true;
+    if (a.abierta && dijo("OfrecerTablas")) v.ofrecio = true;
+    if (a.abierta && dijo("TablasAceptadas")) v.aceptoTablas = true;
+    // (A new game or an exchange agreed while no game of theirs is open or waits for
+    // its end replaces none.)
+    const bool juego = a.abierta || a.cerrada;
+    if (juego && dijo("NuevoAceptado")) v.nuevo = true;
+    if (juego && (dijo("AbrirAceptado") || dijo("AbrirAceptadoEPD") || dijo("AbrirPartida") || dijo("AbrirPartidaEPD")))
+        v.carga = true;
+    for (const QString& q : b.cola)
+        if (juego && q.startsWith(QLatin1String("NuevoJuego")) && Veces(b.cola, q) > Veces(a.cola, q)) v.nuevo = true;
+    if (m && *m == "TablasCancelado") v.ofrecio = false;
+    if (juego && m && *m == "TVP Iniciar" && d_->siFichero) v.carga = true;
+    if (a.casillas != b.casillas && b.ultima != 0 && a.abierta && !b.abierta)
+        if (const int f = FinDelTablero(b.ultima); f >= 0) v.tablero = f == 1 ? b.ultima : 0;
+}
+
+// A rated game agreed to with a peer of the old form closed here unbooked (or was
+// replaced): its booking may follow at the peer's word.
+void Banco::Aplazada(const Foto& a, const Foto& b) {
+    if (!a.juez && !a.segundo && a.tipo == "R" && b.local == a.local && (b.tipo.empty() || b.numero != a.numero))
+        d_->aplazada = true;
+}
+
+// A verdict on game `v.n` fits what this side saw of it: a loss on its own flag told,
+// resignation or a mate on its board; a draw on its offer or its Yes, or a stalemate;
+// no result on a new game or an exchange it agreed to, or on the link.
+bool Banco::Justificado(const std::string& causa, char r, int color, long n) const {
+    const auto i = d_->vistos.find(n);
+    const Impl::Visto v = i == d_->vistos.end() ? Impl::Visto{} : i->second;
+    const int ganador = r == 'B' ? 1 : r == 'N' ? 2 : 0;
+    const bool gano = ganador != 0 && ganador == color;
+    if (causa == "tiempo") return gano || v.bandera;
+    if (causa == "abandono") return gano || v.abandono;
+    if (causa == "mate") return ganador != 0 && v.tablero == ganador;
+    if (causa == "ahogado") return v.tablero == 0;
+    if (causa == "tablas") return v.ofrecio || v.aceptoTablas;
+    if (causa == "nuevo") return v.nuevo;
+    if (causa == "carga") return v.carga;
+    return causa == "enlace";
 }
 
 // The verdicts this side told, as they wait in its queue.
@@ -366,6 +430,34 @@ void Banco::Bombear() {
 // A legal move of `lado` (1 White, 2 Black) on the board, at random; promotions to a
 // queen only when `promociones`.
 bool Banco::JugadaLegal(int lado, bool promociones, int& x1, int& y1, int& x2, int& y2, int& pieza) {
+    const auto legales = Legales(lado, promociones);
+    if (legales.empty()) return false;
+    const auto& j = legales[std::uniform_int_distribution<size_t>(0, legales.size() - 1)(*d_->azar)];
+    x1 = j[0], y1 = j[1], x2 = j[2], y2 = j[3], pieza = j[4];
+    return true;
+}
+
+// The board's own end after a move of `lado`: 1 mate, 0 stalemate, -1 neither.
+int Banco::FinDelTablero(int lado) {
+    const auto& g = Reglas();
+    const int otro = 3 - lado;
+    if (!Legales(otro, true).empty()) return -1;
+    const int rey = otro == 1 ? rules::ReyBlanco : rules::ReyNegro;
+    for (int a = 1; a <= 8; ++a)
+        for (int b = 1; b <= 8; ++b) {
+            if (g.Casillas[a][b] != rey) continue;
+            for (int c = 1; c <= 8; ++c)
+                for (int e = 1; e <= 8; ++e) {
+                    const int f = g.Casillas[c][e];
+                    if ((lado == 1 ? rules::EsBlanca(f) : rules::EsNegra(f)) &&
+                        rules::tablero::MovimientoPieza(g.Casillas, c, e, a, b, 0))
+                        return 1;
+                }
+        }
+    return 0;
+}
+
+std::vector<std::array<int, 5>> Banco::Legales(int lado, bool promociones) {
     const auto& g = Reglas();
     auto& p = d_->prueba;
     std::vector<std::array<int, 5>> legales;
@@ -390,10 +482,7 @@ bool Banco::JugadaLegal(int lado, bool promociones, int& x1, int& y1, int& x2, i
                     if (p.MovimientoValido) legales.push_back({a, b, c, e, p.PiezaCoronacion});
                 }
         }
-    if (legales.empty()) return false;
-    const auto& j = legales[std::uniform_int_distribution<size_t>(0, legales.size() - 1)(*d_->azar)];
-    x1 = j[0], y1 = j[1], x2 = j[2], y2 = j[3], pieza = j[4];
-    return true;
+    return legales;
 }
 
 void Banco::Dar(const Paso& p) {
@@ -523,6 +612,9 @@ void Banco::Dar(const Paso& p) {
 void Banco::TrasMensaje(const QByteArray& m) {
     ++despachados_;
     ++g_latido;
+    // A verdict queued by the message before is this side's already: an echo may follow
+    // it at once, before any step.
+    VerFines();
     auto& d = *d_;
     const Foto& a = d.antes;
     const Foto b = Tomar();
@@ -533,6 +625,8 @@ void Banco::TrasMensaje(const QByteArray& m) {
     bool sondaRespondida = false;
     if (m == "Pong" && d.pongs < d.pingsTrasCaida.size()) sondaRespondida = d.pingsTrasCaida[d.pongs++];
     const bool fin = m.startsWith("Fin");
+    bool aplazada = false;
+    Apuntar(a, b, &m);
     if (fin) {
         ++finesLlegados_;
         Fin(m, a, b);
@@ -543,19 +637,29 @@ void Banco::TrasMensaje(const QByteArray& m) {
         // A peer of the old form whose clock ran out here loses when it answers a ping
         // that went out after that.
         const bool sonda = m == "Pong" && !a.juez && !a.segundo && sondaRespondida;
-        if (!cerrada || !(Reserva(m) || sonda))
+        // (Any word of the peer's game settles it: the pong, its flag, an answer, or a
+        // word that shows it read this side's Yes.)
+        const bool palabra = !fin;
+        aplazada = d.aplazada && palabra && b.local[0] == a.local[0] + 1;
+        if (aplazada) {
+            d.aplazada = false;
+        } else if (!cerrada || !(Reserva(m) || sonda)) {
             Hallar("ranking changed unasked", cita + " changed the ranking (" + a.tipo + " game before, " +
                                                   (d.acordada ? "agreed" : "never agreed") + ")");
+        }
         // With a peer of the new form the second books only the judge's verdict, and
-        // the judge books a win or a draw only on its echo.
-        if (a.segundo) Hallar("second booked without a verdict", cita + " booked a game on the second");
-        if (a.juez && (b.local[1] > a.local[1] || b.local[3] > a.local[3]))
-            Hallar("judge booked before the echo", cita + " booked a win or a draw on the judge");
-        if (!d.anotadas.insert(a.numero).second)
+        // the judge books a win only on its echo (a draw both sides agreed to when it
+        // decides it).
+        if (a.segundo && !aplazada) Hallar("second booked without a verdict", cita + " booked a game on the second");
+        if (a.juez && !aplazada && b.local[1] > a.local[1])
+            Hallar("judge booked before the echo", cita + " booked a win on the judge");
+        if (!aplazada && !d.anotadas.insert(a.numero).second)
             Hallar("booked twice", cita + " booked game " + std::to_string(a.numero) + " again");
     }
-    // (The judge's verdict may book a flag that fell before this side's Yes closed them.)
-    if (b.local[2] > a.local[2] && a.partidaDeFichero && !fin)
+    Aplazada(a, b);
+    // (The judge's verdict may book a flag that fell before this side's Yes closed them,
+    // and an old peer's answer a flag that fell before.)
+    if (b.local[2] > a.local[2] && a.partidaDeFichero && !fin && !aplazada)
         Hallar("loss that could not be played", cita + " booked a loss while the game's commands were closed");
     if (a.tipo != "R" && b.tipo == "R") {
         // A second that said Yes in a game begins the new one at the judge's verdict.
@@ -596,7 +700,12 @@ void Banco::TrasMensaje(const QByteArray& m) {
             b.abierta ? " open" : "", b.cerrada ? " closed" : "", b.cargaEsperada ? " awaits data" : "",
             b.conectado ? "" : ", link down");
     // What this side agreed to, for the messages that follow.
-    if (m == "AbrirPartida" && d.siFichero) d.corriente = true;
+    // (A new agreement waits for a stream of its own: one begun before, and given up
+    // after 30 s without its end, is over.)
+    if (m == "AbrirPartida" && d.siFichero) {
+        d.corriente = true;
+        d.empezada = false;
+    }
     if (m == "AbrirPartidaEPD" && d.siFichero) d.posicion = true;
     if (m == "TVP Iniciar" && tablero && d.corriente) d.empezada = true;
     // An end before the start ends nothing; an error ends what was agreed to.
@@ -631,9 +740,10 @@ void Banco::Sincronizar() {
 
 // A "Fin" of the peer, against what the rules say: with a peer older than 1.56 it
 // does nothing; the judge takes only the exact echo of the verdict it told, books
-// a win or a draw by it as the verdict said, once; the second takes a verdict
-// about its game whole (booked as it says, echoed unchanged, the wait over) or not
-// at all, and a word about another game acts on nothing.
+// a win by it as the verdict said, once; the second takes a verdict about its game
+// that fits what it saw whole (booked as it says, echoed unchanged, the wait over)
+// or not at all, refuses one that does not (nothing booked or echoed, the link
+// closes), and a word about another game acts on nothing.
 void Banco::Fin(const QByteArray& m, const Foto& a, const Foto& b) {
     auto& d = *d_;
     const std::string cita = std::string(1, '"').append(Citar(m)).append(1, '"');
@@ -671,10 +781,20 @@ void Banco::Fin(const QByteArray& m, const Foto& a, const Foto& b) {
         ++finesTomados_;
         return;
     }
-    // The second.
+    // The second. A verdict on what this side did not see is refused: nothing booked
+    // nor echoed, and the link closes.
     const bool suya = v && v->n == a.numero;
     const bool tomado = anotada || tablero || (a.cerrada && !b.cerrada) || eco;
     const int debe = v && d.puntuables.count(v->n) ? esperado(d.colores[v->n]) : 0;
+    if (v && (suya || v->n < a.numero) && !Justificado(v->causa, v->r, d.colores[v->n], v->n)) {
+        if (anotada) Hallar("forged verdict booked", cita + " booked " + std::to_string(hecho()) + " on the second");
+        if (eco) Hallar("forged verdict echoed", cita + " was echoed by the second");
+        // (A client closes by asking the peer to: its "Close" is queued.)
+        const bool cierra = !b.conectado || Veces(b.cola, "Close") > Veces(a.cola, "Close");
+        if (suya && (a.abierta || (a.cerrada && a.cargaEsperada == 0)) && !cierra)
+            Hallar("forged verdict left the link", cita + " was refused but the link stayed up");
+        return;
+    }
     if (!suya) {
         // A verdict on an earlier game this side left before it came is echoed, once,
         // and booked as it says; it touches nothing else.
@@ -725,11 +845,13 @@ void Banco::TrasPaso(const Paso& p) {
             a.tipo == "R" && !a.color.empty() && d.acordada && b.tipo.empty() && b.local[0] == a.local[0] + 1;
         if (!cerrada) Hallar("ranking changed unasked", paso + " changed the ranking");
         if (a.segundo) Hallar("second booked without a verdict", paso + " booked a game on the second");
-        if (a.juez && (b.local[1] > a.local[1] || b.local[3] > a.local[3]))
-            Hallar("judge booked before the echo", paso + " booked a win or a draw on the judge");
+        if (a.juez && b.local[1] > a.local[1])
+            Hallar("judge booked before the echo", paso + " booked a win on the judge");
         if (!d.anotadas.insert(a.numero).second)
             Hallar("booked twice", paso + " booked game " + std::to_string(a.numero) + " again");
     }
+    Apuntar(a, b, nullptr);
+    Aplazada(a, b);
     if (b.puntuable) d.puntuables.insert(b.numero);
     if (b.abierta) d.colores[b.numero] = b.miColor;
     VerFines();

@@ -10,13 +10,16 @@
 // a stream that this side never agreed to, a take-back of another move than this
 // side's own, a move of this side that is dropped or waits behind the refusals, and
 // a verdict ("Fin") taken otherwise than the rules say: in part, about another game,
-// twice, from a peer older than 1.56, or booking a win against nothing.
+// twice, from a peer older than 1.56, booking a win against nothing, or booking a
+// result this side did not see itself (its own flag told, its resignation, its draw
+// offer or Yes, its board's mate or stalemate).
 #pragma once
 
 #include "gramatica.h"
 
 #include <QByteArray>
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <random>
@@ -64,11 +67,16 @@ private:
     void TrasPaso(const Paso& p);
     void Fin(const QByteArray& m, const Foto& a, const Foto& b);
     void VerFines();
+    void Apuntar(const Foto& a, const Foto& b, const QByteArray* m);
+    void Aplazada(const Foto& a, const Foto& b);
+    bool Justificado(const std::string& causa, char r, int color, long n) const;
     void Sincronizar();
     std::string Sustituir(const std::string& texto) const;
     void Hallar(const std::string& tipo, const std::string& detalle);
     long Responder(long botones, long defecto, const QString& texto);
     bool JugadaLegal(int lado, bool promociones, int& x1, int& y1, int& x2, int& y2, int& pieza);
+    std::vector<std::array<int, 5>> Legales(int lado, bool promociones);
+    int FinDelTablero(int lado);
 
     struct Impl;
     std::unique_ptr<Impl> d_;

@@ -13,6 +13,15 @@ using namespace std::chrono_literals;
 
 const std::vector<std::string> kPrisa = {"TAVORIN_PRUEBA_RELOJ=1", "TAVORIN_PRUEBA_COLA_MS=10"};
 
+// The fields of a ranking "games-won-lost-drawn-points".
+std::vector<long> Campos(const std::string& r) {
+    std::vector<long> v;
+    std::stringstream s(r);
+    for (std::string x; std::getline(s, x, '-');) v.push_back(std::atol(x.c_str()));
+    v.resize(5);
+    return v;
+}
+
 std::string Reloj(long segundos) {
     char t[48];
     std::snprintf(t, sizeof t, "%02ld:%02ld", segundos / 60, segundos % 60);
@@ -115,6 +124,85 @@ TEST_F(RedEnlace, AnExchangeThatStartsThenStopsGivesTheBoardBack) {
         }
         ana.Orden("boton Nuevo.Command1");
         EXPECT_TRUE(par.Llega("NuevoJuego")) << c.pide;
+    }
+}
+
+// This copy connects to a raw peer that greets as this version does (it judges) and
+// proposes a rated game of one minute, this side Black. A verdict this board does not
+// show (a flag before any move, a resignation, mate, stalemate or draw nobody made,
+// one during an exchange or during this side's own draw offer) books nothing, says so
+// and closes the link; one after this side's own flag, resignation or agreed draw is
+// booked and echoed. Steps: "<" the peer sends, ">" the peer waits for, "?" Ana's state
+// shows, else a command.
+TEST_F(RedEnlace, TheSecondBooksAVerdictOnlyOnWhatItsBoardSaw) {
+    const struct {
+        std::vector<std::string> pasos;
+        const char* fin;
+        int anota;  // the ranking's field it adds to: 2 a loss, 3 a draw; 0 refused
+    } tabla[] = {
+        {{}, "Fin 1 B tiempo", 0},
+        {{}, "Fin 1 B abandono", 0},
+        {{}, "Fin 1 B mate", 0},
+        {{}, "Fin 1 T ahogado", 0},
+        {{}, "Fin 1 T tablas", 0},
+        {{"<AbrirPartida", "responder 6", ">AbrirAceptado"}, "Fin 1 B tiempo", 0},
+        {{"menu mnuOfrecerTablas", "responder 6", ">OfrecerTablas"}, "Fin 1 B abandono", 0},
+        {{"<Movimiento 52540TIME 1:0", "?Jugadas 5254,", "reloj 62000", ">Bandera N"}, "Fin 1 B tiempo", 2},
+        {{"menu mnuRendirse", "responder 6", ">Rendirse"}, "Fin 1 B abandono", 2},
+        {{"<OfrecerTablas", "responder 6", ">TablasAceptadas"}, "Fin 1 T tablas", 3},
+        {{"menu mnuOfrecerTablas", "responder 6", ">OfrecerTablas"}, "Fin 1 T tablas", 3},
+    };
+    Copia ana(dir.path(), "Ana", kPrisa);
+    Crudo juez;
+    ASSERT_TRUE(juez.Escuchar(kServidor));
+    for (const auto& c : tabla) {
+        std::string caso = c.fin;
+        for (const auto& p : c.pasos) caso += " after " + p;
+        const std::string antes = ana.Estado()["Propio"];
+        ConectarA(ana);
+        ASSERT_TRUE(juez.Aceptar(10s)) << caso;
+        juez.recibido.clear();
+        ASSERT_TRUE(juez.Llega("VersionTV 1.56")) << caso;
+        juez.Enviar("Mensaje Luis se ha conectado con Tavorin versión 1.56\r\nVersionTV 1.56");
+        ASSERT_TRUE(Muestra(ana, "VersionRival", "1.56")) << caso;
+        juez.Enviar("Veredictos");  // the judge ends its games with verdicts
+        juez.Enviar("NuevoJuego 1 R 1");
+        ASSERT_FALSE(ana.Esperar("Usted jugará con las negras.").empty()) << caso;
+        ana.Orden("responder 6");
+        ASSERT_TRUE(juez.Llega("NuevoAceptado")) << caso;
+        for (const std::string& p : c.pasos) {
+            if (p[0] == '<') {
+                juez.Enviar(p.substr(1));
+            } else if (p[0] == '>') {
+                ASSERT_TRUE(juez.Llega(p.substr(1))) << caso;
+            } else if (p[0] == '?') {
+                ASSERT_TRUE(Muestra(ana, p.substr(1, p.find(' ') - 1), p.substr(p.find(' ') + 1))) << caso;
+            } else if (p == "responder 6") {
+                ASSERT_FALSE(ana.Esperar("MENSAJE|").empty()) << caso;
+                ana.Orden(p);
+            } else {
+                ana.Enviar(p);
+            }
+        }
+        juez.recibido.clear();
+        juez.Enviar(c.fin);
+        if (c.anota) {
+            EXPECT_TRUE(juez.Llega(c.fin)) << caso;
+            EXPECT_TRUE(testsupport::Hasta([&] {
+                const auto a = Campos(antes), b = Campos(ana.Estado()["Propio"]);
+                return b[0] == a[0] + 1 && b[c.anota] == a[c.anota] + 1;
+            })) << caso;
+            EXPECT_EQ(ana.Estado()["Conectado"], "1") << caso;
+        } else {
+            EXPECT_FALSE(ana.Esperar("un resultado que este tablero no muestra").empty()) << caso;
+            EXPECT_TRUE(Muestra(ana, "Conectado", "0")) << caso;
+            EXPECT_EQ(juez.recibido.find("Fin"), std::string::npos) << caso;
+            EXPECT_EQ(ana.Estado()["Propio"], antes) << caso;
+        }
+        close(juez.fd);
+        juez.fd = -1;
+        ASSERT_TRUE(Muestra(ana, "Conectado", "0")) << caso;
+        ana.Olvidar();
     }
 }
 

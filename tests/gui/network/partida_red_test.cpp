@@ -448,4 +448,143 @@ TEST(PartidaRed, AStreamTakenBeforeTheVerdictEndsTheSecondsWait) {
     }
 }
 
+// What each copy tells is what happened. The judge tells of its win once the echo
+// booked it; it books a draw both sides agreed to in the decision that tells of it
+// (the forms book, then show). A peer that answers every probe but never gives the
+// awaited word (the verdict, the echo) ends the game with the result said to be
+// unconfirmed; one that is silent, with its silence.
+TEST(PartidaRed, WhatEachCopyTellsIsWhatHappened) {
+    auto textos = [](const Decision& d) {
+        std::vector<int> v;
+        for (const Aviso& a : d.avisos) v.push_back(a.texto);
+        return v;
+    };
+    const Inicio rapida{tipo_partida::Tipo::Puntuable, turno::Blancas, turno::Blancas, 60000, 60000};
+    {
+        PartidaRed j;
+        j.Enlazar(Rol::Juez, FormaPar::Nueva, 0);
+        j.Empezar(rapida, 0);
+        const Decision r = j.Recibir("Rendirse", 100);
+        EXPECT_EQ(r.anotar, Anotacion::Nada);
+        EXPECT_TRUE(r.avisos.empty());
+        const Decision e = j.Recibir("Fin 1 B abandono", 200);
+        EXPECT_EQ(e.anotar, Anotacion::Victoria);
+        EXPECT_EQ(textos(e), std::vector<int>{texto::AbandonoRival});
+    }
+    {
+        PartidaRed j;
+        j.Enlazar(Rol::Juez, FormaPar::Nueva, 0);
+        j.Empezar(rapida, 0);
+        j.OfrecerTablas(100);
+        const Decision t = j.Recibir("TablasAceptadas", 200);
+        EXPECT_EQ(t.anotar, Anotacion::Tablas);
+        EXPECT_EQ(textos(t), std::vector<int>{texto::TablasAceptadas});
+        EXPECT_EQ(j.Recibir("Fin 1 T tablas", 300).anotar, Anotacion::Nada);
+    }
+    const struct {
+        Rol rol;
+        bool responde;
+        int texto;
+    } esperas[] = {{Rol::Juez, true, texto::SinConfirmar},
+                   {Rol::Segundo, true, texto::SinConfirmar},
+                   {Rol::Juez, false, texto::SilencioRival},
+                   {Rol::Segundo, false, texto::SilencioRival}};
+    for (const auto& c : esperas) {
+        SCOPED_TRACE(std::to_string(int(c.rol)) + (c.responde ? " answers" : " silent"));
+        PartidaRed m;
+        m.Enlazar(c.rol, FormaPar::Nueva, 0);
+        m.Empezar(rapida, 0);
+        // The judge waits for the echo of the second's resignation; the second for
+        // the verdict on its own.
+        if (c.rol == Rol::Juez)
+            m.Recibir("Rendirse", 100);
+        else
+            m.Rendirse(100);
+        Decision fin;
+        for (std::int64_t t = 200; t < 120000 && !fin.cerrarEnlace; t += 500) {
+            fin = m.Tick(t);
+            const bool sonda = std::find(fin.enviar.begin(), fin.enviar.end(), "Ping") != fin.enviar.end();
+            if (sonda && c.responde) m.Recibir("Pong", t + 100);
+        }
+        EXPECT_TRUE(fin.cerrarEnlace);
+        EXPECT_EQ(textos(fin), std::vector<int>{c.texto});
+        EXPECT_EQ(fin.anotar, Anotacion::Nada);
+    }
+}
+
+// A peer of the previous release books its own flag at once and answers a request
+// before it reads what came after it. A draw offer or a new-game proposal in the
+// offerer's last second: this copy's result waits for the peer's word, so that both
+// book alike. After this side's Yes, the peer's "Bandera" before the "Pong" to the probe
+// means its flag fell there first (a win here, and the new game agreed is left alone);
+// the Pong, that it read the Yes. After this side's own flag with its offer or proposal
+// waiting, the peer's answer decides, and a proposal it takes tells it no flag.
+TEST(PartidaRed, ARequestInTheOfferersLastSecondAgreesWithAPeerOfTheLastRelease) {
+    const struct {
+        const char* caso;
+        bool propio;                      // this side offers or proposes, and its flag falls
+        const char* pide;                 // the request (this side's or the peer's)
+        std::vector<std::string> llegan;  // what the peer sends after this side's Yes or flag
+        Anotacion anotar;
+        bool bandera;  // this side tells its flag
+    } casos[] = {
+        {"peer offers, its flag falls there first",
+         false,
+         "OfrecerTablas",
+         {"Bandera N", "Pong"},
+         Anotacion::Victoria,
+         false},
+        {"peer offers, reads the Yes", false, "OfrecerTablas", {"Pong"}, Anotacion::Tablas, false},
+        {"peer proposes, its flag falls there first",
+         false,
+         "NuevoJuego 1 R 1",
+         {"Bandera N", "Pong"},
+         Anotacion::Victoria,
+         false},
+        {"peer proposes, reads the Yes", false, "NuevoJuego 1 R 1", {"Pong"}, Anotacion::Nada, false},
+        {"own offer accepted", true, "OfrecerTablas", {"TablasAceptadas"}, Anotacion::Tablas, true},
+        {"own offer refused", true, "OfrecerTablas", {"TablasCancelado"}, Anotacion::Derrota, true},
+        {"own proposal accepted", true, "NuevoJuego", {"NuevoAceptado"}, Anotacion::Nada, false},
+        {"own proposal refused", true, "NuevoJuego", {"NuevoCancelado"}, Anotacion::Derrota, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        PartidaRed m;
+        m.Enlazar(Rol::Juez, FormaPar::Antigua, 0);
+        // This side White in a rated 1-minute game; after 1.e4 e5 it is White's turn.
+        m.Empezar({tipo_partida::Tipo::Puntuable, turno::Blancas, turno::Blancas, 60000, 60000}, 0);
+        m.JugadaLocal("Movimiento 52540", 1000);
+        m.Recibir("Movimiento 57550", 2000);
+        std::vector<std::string> salen;
+        Decision fin;
+        auto tomar = [&](const Decision& d) {
+            salen.insert(salen.end(), d.enviar.begin(), d.enviar.end());
+            if (d.anotar != Anotacion::Nada) fin = d;
+        };
+        if (c.propio) {
+            // White's clock runs from 2 s with 59 s left: its offer or proposal at 61.5 s,
+            // the flag at 62.
+            m.Tick(61500);
+            tomar(std::string(c.pide) == "OfrecerTablas"
+                      ? m.OfrecerTablas(61500)
+                      : m.ProponerNuevo({turno::Negras, tipo_partida::Tipo::Puntuable, 1}, 61500));
+            tomar(m.Tick(62100));
+        } else {
+            // Black, with 59 s left from 3 s, asks in its last second as counted here.
+            m.JugadaLocal("Movimiento 62630", 3000);
+            const Decision q = m.Recibir(c.pide, 61500);
+            ASSERT_TRUE(q.pregunta);
+            tomar(m.Responder(q.pregunta->id, true, 61600));
+            m.PingSalio();
+        }
+        for (const std::string& x : c.llegan) tomar(m.Recibir(x, 62500));
+        EXPECT_EQ(fin.anotar, c.anotar);
+        EXPECT_EQ(std::count(salen.begin(), salen.end(), "Bandera B"), c.bandera ? 1 : 0);
+        // A new game agreed to is left alone by the peer's word about the old one.
+        if (std::string(c.pide).rfind("NuevoJuego 1", 0) == 0) {
+            EXPECT_TRUE(m.EnPartida());
+        }
+    }
+}
+
 }  // namespace
