@@ -8,6 +8,7 @@
 #include "core/eval.h"
 #include "core/fen.h"
 #include "core/hooks.h"
+#include "core/input.h"
 #include "core/makemove.h"
 #include "core/movegen.h"
 #include "core/output.h"
@@ -251,6 +252,8 @@ int cmd_speed(const std::string&) {
     // Its move lists are made and taken back whole: a king taken would come back last
     // in its list.
     if (refuse_king_capture_position(side_to_move)) return CMD_READ_ON;
+    // A script's next lines wait for the benchmark; "?" and "quit" stop it.
+    const batch_run run;
     speed_test(side_to_move);
     return CMD_READ_ON;
 }

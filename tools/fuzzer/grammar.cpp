@@ -559,8 +559,7 @@ std::optional<std::chrono::milliseconds> go_answer_bound(const std::string& word
     if (short_plies && given("depth") && value["depth"] <= 4) limit(0);
     // A mate search that finds no mate ends at its time (5 s and 1 s a move, 15 s at most)
     // when neither a clock, a movetime nor a node limit is given.
-    if (given("mate") && !given("wtime") && !given("btime") && at_least_0("movetime") == 0 &&
-        at_least_0("nodes") == 0)
+    if (given("mate") && !given("wtime") && !given("btime") && at_least_0("movetime") == 0 && at_least_0("nodes") == 0)
         limit(std::min(5 + std::max(value["mate"], 1LL), 15LL) * 1000);
     if (given("nodes") && value["nodes"] >= 1 && value["nodes"] <= 100000) limit(0);
     if (!most || *most > 3600000) return std::nullopt;

@@ -208,7 +208,8 @@ run_outcome run_engine(const std::string& program, const std::string& folder, co
                 exit_deadline = now + limits.stall;
             }
         }
-        if (!exited && to_engine >= 0 && !pending.empty() && now - std::max(last_progress, owes_read_from) > limits.stall) {
+        if (!exited && to_engine >= 0 && !pending.empty() &&
+            now - std::max(last_progress, owes_read_from) > limits.stall) {
             outcome.finding = true;
             outcome.kind = "stall";
             outcome.key = "stopped reading its input";

@@ -380,7 +380,8 @@ TEST(OrvikUci, TheBookChoosesOnlyAmongSearchmoves) {
         const std::string& last = lines.back();
         const std::string best = last.substr(9, last.find(' ', 9) - 9);
         EXPECT_NE(std::find(c.answers.begin(), c.answers.end(), best), c.answers.end()) << best;
-        const bool book_line = std::any_of(lines.begin(), lines.end(), [](auto& l) { return starts_with(l, "info depth 0 "); });
+        const bool book_line =
+            std::any_of(lines.begin(), lines.end(), [](auto& l) { return starts_with(l, "info depth 0 "); });
         EXPECT_EQ(book_line, c.from_book);
     }
 }
