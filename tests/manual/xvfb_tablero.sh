@@ -17,7 +17,7 @@ PANTALLA="$TOP/tests/manual/pantalla.py"
 mkdir -p "$SALIDA"
 export DISPLAY=:${XVFB_PANTALLA:-77}
 
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 >/dev/null 2>&1 &
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 -noreset >/dev/null 2>&1 &
 XVFB=$!
 PROGRAMA=""
 terminar() {

@@ -85,9 +85,11 @@ class Pantalla:
         for programa in ("Xvfb", "openbox", "xdotool", "xprop"):
             comprobar(shutil.which(programa), f"{programa} is needed (packages xvfb, openbox, xdotool, x11-utils)")
         lectura, escritura = os.pipe()
+        # -noreset: the server resets when its last client leaves, and a client that comes
+        # during the reset is refused; the probe below may leave before openbox comes.
         self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(escritura), "-screen", "0", f"{ancho}x{alto}x24",
-                                      "-nolisten", "tcp"], pass_fds=(escritura,), stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
+                                      "-nolisten", "tcp", "-noreset"], pass_fds=(escritura,),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(escritura)
         numero = b""
         while not numero.endswith(b"\n"):
