@@ -50,6 +50,9 @@ TEST_F(Red, TwoCopiesConnectPlayRatedAndFriendlyGamesChatAndPart) {
     }
     EXPECT_FALSE(ana.Esperar("Jaque mate. Ganan las negras.").empty());
     EXPECT_FALSE(luis.Esperar("Jaque mate. Ganan las negras.").empty());
+    // Luis books his win on Ana's verdict, which may come after his board's mate.
+    EXPECT_TRUE(Muestra(luis, "Puntos", "Puntos: 1300"));
+    EXPECT_TRUE(Muestra(ana, "Rival", "1-1-0-0-1300"));
     ea = ana.Estado();
     auto el = luis.Estado();
     EXPECT_EQ(ea["Tablero"], el["Tablero"]);
