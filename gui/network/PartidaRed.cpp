@@ -487,8 +487,12 @@ void PartidaRed::JugadaRival(Decision& d, const std::string& m, std::int64_t aho
 void PartidaRed::Bandera(Decision& d, int lado, std::int64_t ahora) {
     if (!abierta_ || tipo_ != tipo_partida::Tipo::Puntuable || esperaVeredicto_ || Segundo()) return;
     if (lado == miColor_) {
-        // The peer's count of this side's clock: taken only in this side's last second.
-        if (turno_ == miColor_ && Ms(miColor_, ahora) <= kUltimoSegundoMs) {
+        // The peer's count of this side's clock. A peer of the old form counts it from
+        // its own send: its word is taken in this side's last second. A judge books
+        // what it saw itself: its own flag falls on its own clock alone, and the word
+        // only makes it look now (else its own check books it when it falls here, or
+        // its move in time counts).
+        if (turno_ == miColor_ && Ms(miColor_, ahora) <= (Juez() ? kBandera : kUltimoSegundoMs)) {
             Decidir(d, Otro(miColor_), Causa::Tiempo, ahora);
             AvisosDeFin(d, Otro(miColor_), Causa::Tiempo);
             return;
