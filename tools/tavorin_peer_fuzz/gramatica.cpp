@@ -12,9 +12,13 @@ namespace {
 using Fuente = std::mt19937_64;
 namespace P = tvp::palabra;
 namespace C = tvp::corriente;
+namespace K = tvp::causa;
+namespace R = tvp::resultado;
 
 // A message of a word and its fields ("Fin " and what follows).
 std::string Con(const char* palabra, const std::string& campos) { return std::string(palabra) + ' ' + campos; }
+// A verdict's result and cause ("N tiempo").
+std::string Resultado(char r, const char* causa) { return std::string(1, r) + ' ' + causa; }
 // A line of a streamed game file: "TVP ", its part, and its field when it has one.
 std::string Tvp(const char* parte, const std::string& campo = "") {
     return Con(P::Tvp, campo.empty() ? std::string(parte) : Con(parte, campo));
@@ -127,7 +131,7 @@ std::string Fin(Fuente& a) {
     if (Prob(a, 250)) {
         // The echo of this side's last verdict.
         std::string m(1, kEco);
-        if (Prob(a, 200)) m += Uno(a, std::vector<std::string>{"x", " ", " tiempo", "\r\n", "0"});
+        if (Prob(a, 200)) m += Uno(a, std::vector<std::string>{"x", " ", std::string(" ") + K::Tiempo, "\r\n", "0"});
         return m;
     }
     std::string n;
@@ -309,8 +313,8 @@ std::vector<Elemento> Preparar(Fuente& a, Estado estado, bool antigua, bool nuev
             // Whoever ended it, the judge's word: an echo (this side judges) or the
             // verdict as this side's own command or the peer's word made it.
             veredicto(Prob(a, 500)   ? "\x04"
-                      : Prob(a, 500) ? Con(P::Fin, "\x01 B abandono")
-                                     : Con(P::Fin, "\x01 N abandono"));
+                      : Prob(a, 500) ? Con(P::Fin, "\x01 " + Resultado(R::Blancas, K::Abandono))
+                                     : Con(P::Fin, "\x01 " + Resultado(R::Negras, K::Abandono)));
             break;
         case Estado::TrasBandera: {
             // White to move runs out: this side's own flag, or the peer's counted here
@@ -320,7 +324,7 @@ std::vector<Elemento> Preparar(Fuente& a, Estado estado, bool antigua, bool nuev
             v.push_back(DePaso(Paso::Tipo::Reloj, minutos * 60000 + 1500));
             if (Prob(a, 500)) v.push_back(DeMensaje(Con(P::Bandera, "B")));
             v.push_back(DePaso(Paso::Tipo::Reloj, 4000));
-            veredicto(Prob(a, 500) ? "\x04" : Con(P::Fin, "\x01 N tiempo"));
+            veredicto(Prob(a, 500) ? "\x04" : Con(P::Fin, "\x01 " + Resultado(R::Negras, K::Tiempo)));
             break;
         }
         case Estado::TrasMate:
@@ -338,7 +342,7 @@ std::vector<Elemento> Preparar(Fuente& a, Estado estado, bool antigua, bool nuev
                 v.push_back(DeMensaje(Con(P::Movimiento, "72740")));
                 arrastrar("d8h4");
             }
-            veredicto(Prob(a, 500) ? "\x04" : Con(P::Fin, "\x01 N mate"));
+            veredicto(Prob(a, 500) ? "\x04" : Con(P::Fin, "\x01 " + Resultado(R::Negras, K::Mate)));
             break;
         case Estado::SinPuntuar: partida(Prob(a, 500), false, 0); break;
     }
@@ -363,9 +367,9 @@ std::vector<std::string> Durante(Fuente& a) {
                                                       Con(P::Mensaje, "<x>hola\r\n"),
                                                       P::Ping,
                                                       P::Retroceso,
-                                                      Con(P::Fin, "\x01 B abandono"),
-                                                      Con(P::Fin, "\x01 T tablas"),
-                                                      Con(P::Fin, "\x01 X nuevo"),
+                                                      Con(P::Fin, "\x01 " + Resultado(R::Blancas, K::Abandono)),
+                                                      Con(P::Fin, "\x01 " + Resultado(R::Tablas, K::Tablas)),
+                                                      Con(P::Fin, "\x01 " + Resultado(R::Ninguno, K::Nuevo)),
                                                       "\x04"};
     std::vector<std::string> v;
     for (int i = Entre(a, 1, 3); i > 0; --i) v.push_back(Uno(a, mensajes));
@@ -387,14 +391,14 @@ std::vector<Elemento> Veredictos(Fuente& a) {
                 v.push_back(Pregunta(Con(P::NuevoJuego, "") + std::to_string(Entre(a, 1, 2)) + " R 5", 6));
                 v.push_back(DePaso(Paso::Tipo::Enviar, 3));
             }
-            v.push_back(DeMensaje(Prob(a, 500) ? fin + "X nuevo" : eco));
+            v.push_back(DeMensaje(Prob(a, 500) ? fin + Resultado(R::Ninguno, K::Nuevo) : eco));
             break;
         case 1:
             // This side proposes; the judge agrees (its verdict first), or the second
             // agrees and echoes the judge's verdict.
             v.push_back(DePaso(Paso::Tipo::Proponer, Entre(a, 1, 2), 1, Entre(a, 1, 30)));
             v.push_back(DePaso(Paso::Tipo::Enviar, 3));
-            if (Prob(a, 500)) v.push_back(DeMensaje(fin + "X nuevo"));
+            if (Prob(a, 500)) v.push_back(DeMensaje(fin + Resultado(R::Ninguno, K::Nuevo)));
             v.push_back(DeMensaje(P::NuevoAceptado));
             v.push_back(DePaso(Paso::Tipo::Enviar, 3));
             v.push_back(DeMensaje(eco));
@@ -405,17 +409,19 @@ std::vector<Elemento> Veredictos(Fuente& a) {
             v.push_back(Pregunta(P::AbrirPartida, 6));
             v.push_back(DePaso(Paso::Tipo::Enviar, 3));
             const bool antes = Prob(a, 700);
-            if (antes) v.push_back(DeMensaje(fin + "X carga"));
+            if (antes) v.push_back(DeMensaje(fin + Resultado(R::Ninguno, K::Carga)));
             for (std::string& m : Corriente(a))
                 if (m != P::AbrirPartida) v.push_back(Pregunta(std::move(m), 6));
-            if (!antes) v.push_back(DeMensaje(Prob(a, 500) ? Con(P::Fin, "\x02 X carga") : fin + "X carga"));
+            if (!antes)
+                v.push_back(DeMensaje(Prob(a, 500) ? Con(P::Fin, "\x02 " + Resultado(R::Ninguno, K::Carga))
+                                                   : fin + Resultado(R::Ninguno, K::Carga)));
             break;
         }
         case 3:
             // This side's game file or list agreed in a game by the judge.
             v.push_back(DePaso(Paso::Tipo::Abrir, Entre(a, 0, 1)));
             v.push_back(DePaso(Paso::Tipo::Enviar, 3));
-            v.push_back(DeMensaje(fin + "X carga"));
+            v.push_back(DeMensaje(fin + Resultado(R::Ninguno, K::Carga)));
             v.push_back(DeMensaje(Prob(a, 500) ? P::AbrirAceptado : P::AbrirAceptadoEPD));
             break;
         case 4:
@@ -424,29 +430,37 @@ std::vector<Elemento> Veredictos(Fuente& a) {
                                      : DePaso(Paso::Tipo::Tablas, 0, 0, 0, 6));
             v.push_back(DePaso(Paso::Tipo::Enviar, 3));
             if (Prob(a, 400)) v.push_back(DeMensaje(P::TablasAceptadas));
-            v.push_back(DeMensaje(
-                Prob(a, 400) ? eco : fin + Uno(a, std::vector<std::string>{"B abandono", "N abandono", "T tablas"})));
+            v.push_back(DeMensaje(Prob(a, 400)
+                                      ? eco
+                                      : fin + Uno(a, std::vector<std::string>{Resultado(R::Blancas, K::Abandono),
+                                                                              Resultado(R::Negras, K::Abandono),
+                                                                              Resultado(R::Tablas, K::Tablas)})));
             break;
         case 5:
             // A flag falls: the clock runs past it; the judge's verdict, the second's
             // word, or the echo.
             v.push_back(DePaso(Paso::Tipo::Reloj, Entre(a, 30000, 400000)));
             v.push_back(DePaso(Paso::Tipo::Enviar, 3));
-            v.push_back(DeMensaje(Uno(a, std::vector<std::string>{fin + "B tiempo", fin + "N tiempo",
+            v.push_back(DeMensaje(Uno(a, std::vector<std::string>{fin + Resultado(R::Blancas, K::Tiempo),
+                                                                  fin + Resultado(R::Negras, K::Tiempo),
                                                                   Con(P::Bandera, "B"), Con(P::Bandera, "N"), eco})));
             break;
         case 6:
             // The peer resigns or agrees to a draw; the echo, or the judge's verdict.
             v.push_back(DeMensaje(Prob(a, 500) ? P::Rendirse : P::TablasAceptadas));
             v.push_back(DePaso(Paso::Tipo::Enviar, 3));
-            v.push_back(DeMensaje(
-                Prob(a, 500) ? eco : fin + Uno(a, std::vector<std::string>{"B abandono", "N abandono", "T tablas"})));
+            v.push_back(DeMensaje(Prob(a, 500)
+                                      ? eco
+                                      : fin + Uno(a, std::vector<std::string>{Resultado(R::Blancas, K::Abandono),
+                                                                              Resultado(R::Negras, K::Abandono),
+                                                                              Resultado(R::Tablas, K::Tablas)})));
             break;
         default:
             // A verdict that crosses a move, a request and a clock report.
             v.push_back(DePaso(Paso::Tipo::JugadaLocal));
-            v.push_back(
-                DeMensaje(fin + Uno(a, std::vector<std::string>{"B abandono", "N tiempo", "T tablas", "X nuevo"})));
+            v.push_back(DeMensaje(fin + Uno(a, std::vector<std::string>{
+                                                   Resultado(R::Blancas, K::Abandono), Resultado(R::Negras, K::Tiempo),
+                                                   Resultado(R::Tablas, K::Tablas), Resultado(R::Ninguno, K::Nuevo)})));
             v.push_back(DePaso(Paso::Tipo::JugadaRival));
             v.push_back(DeMensaje(Uno(a, std::vector<std::string>{P::OfrecerTablas, P::Retroceso, Con(P::Time, "0:3"),
                                                                   Con(P::NuevoJuego, "1 A 0")})));
@@ -469,7 +483,7 @@ std::vector<Elemento> Inundacion(Fuente& a) {
                                                         P::Rendirse,
                                                         Con(P::Time, "0:0"),
                                                         Con(P::Ranking, "1-1-1-1-1"),
-                                                        Con(P::Fin, "\x01 N tiempo"),
+                                                        Con(P::Fin, "\x01 " + Resultado(R::Negras, K::Tiempo)),
                                                         "\x04"};
     const std::string m = Uno(a, peticiones);
     std::vector<Elemento> v(size_t(Entre(a, 20, 300)), DeMensaje(m));

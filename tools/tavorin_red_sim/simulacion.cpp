@@ -612,8 +612,10 @@ void Sim::Hostigar() {
         else if (ch == peerfuzz::kNumeroSiguiente)
             texto += std::to_string(n + 1);
         else if (ch == peerfuzz::kEco)
-            texto += ultimoFin_[honesta].empty() ? Mensaje(palabra::Fin, std::to_string(n) + " X nuevo")
-                                                 : ultimoFin_[honesta];
+            texto +=
+                ultimoFin_[honesta].empty()
+                    ? Mensaje(palabra::Fin, std::to_string(n) + ' ' + tvp::resultado::Ninguno + ' ' + tvp::causa::Nuevo)
+                    : ultimoFin_[honesta];
         else
             texto += ch;
     }
