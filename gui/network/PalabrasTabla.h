@@ -65,8 +65,20 @@ inline constexpr char Nuevo[] = "nuevo";        // a new game agreed while it ra
 inline constexpr char Carga[] = "carga";        // a game file or position agreed while it ran
 inline constexpr char Enlace[] = "enlace";      // the link went before the end was agreed
 }  // namespace causa
+// What a verdict with no cause this version knows would say; this version never sends
+// it, and reads it as no verdict.
+inline constexpr char CausaOtra[] = "otra";
 inline constexpr std::array<const char*, 8> kCausas = {causa::Tiempo,  causa::Abandono, causa::Tablas, causa::Mate,
                                                        causa::Ahogado, causa::Nuevo,    causa::Carga,  causa::Enlace};
+
+// The letters of a verdict's result ("Fin 3 N tiempo"); the first two are the sides'
+// letters wherever a side is named ("Bandera B", "TVP T N").
+namespace resultado {
+inline constexpr char Blancas = 'B';
+inline constexpr char Negras = 'N';
+inline constexpr char Tablas = 'T';
+inline constexpr char Ninguno = 'X';  // the game ended with no result
+}  // namespace resultado
 
 // What follows "TVP " in the messages of a streamed game file.
 namespace corriente {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace red {
 
@@ -24,14 +25,22 @@ constexpr int kSondasEspera = 10;
 constexpr int kSonidoVictoria = 5;
 
 int Otro(int lado) { return 3 - lado; }
-const char* Letra(int lado) { return lado == turno::Blancas ? "B" : "N"; }
+char Letra(int lado) { return lado == turno::Blancas ? tvp::resultado::Blancas : tvp::resultado::Negras; }
 
-bool Es(const std::string& m, const char* palabra) { return m == palabra; }
+bool Es(const std::string& m, std::string_view palabra) { return m == palabra; }
 // The message begins with the word and a blank.
-bool Empieza(const std::string& m, const char* palabra) {
-    const std::size_t n = std::strlen(palabra);
-    return m.size() > n && m.compare(0, n, palabra) == 0 && m[n] == ' ';
+bool Empieza(const std::string& m, std::string_view palabra) {
+    return m.size() > palabra.size() && m.compare(0, palabra.size(), palabra) == 0 && m[palabra.size()] == ' ';
 }
+
+// A message of a word and its fields.
+std::string Con(const char* palabra, const std::string& campos) { return std::string(palabra) + ' ' + campos; }
+// "Bandera " and the letter of the side whose flag fell.
+std::string TextoBandera(int lado) { return Con(tvp::palabra::Bandera, std::string(1, Letra(lado))); }
+// What follows the word and its blank, in a message that begins with both.
+std::string Campos(const std::string& m, const char* palabra) { return m.substr(std::strlen(palabra) + 1); }
+// A part of a streamed game file with no field ("TVP ERROR").
+std::string Tvp(const char* parte) { return Con(tvp::palabra::Tvp, parte); }
 
 // A whole number of digits only, up to `maximo`; -1 otherwise.
 long Numero(const std::string& s, long maximo) {
@@ -48,7 +57,7 @@ long Numero(const std::string& s, long maximo) {
 // The word of a cause on the wire (kCausas follows the order of Causa after Ninguna).
 static_assert(tvp::kCausas.size() == static_cast<std::size_t>(Causa::Enlace));
 const char* PalabraCausa(Causa c) {
-    return c == Causa::Ninguna ? "otra" : tvp::kCausas[static_cast<std::size_t>(c) - 1];
+    return c == Causa::Ninguna ? tvp::CausaOtra : tvp::kCausas[static_cast<std::size_t>(c) - 1];
 }
 
 Causa CausaDe(const std::string& w) {
@@ -185,10 +194,10 @@ void PartidaRed::Decidir(Decision& d, int ganador, Causa causa, std::int64_t aho
         return;
     }
     // The loser books first: a win or a draw here waits for the second's echo.
-    const char r = ganador == turno::Blancas  ? 'B'
-                   : ganador == turno::Negras ? 'N'
-                   : ganador == turno::Nadie  ? 'T'
-                                              : 'X';
+    const char r = ganador == turno::Blancas  ? tvp::resultado::Blancas
+                   : ganador == turno::Negras ? tvp::resultado::Negras
+                   : ganador == turno::Nadie  ? tvp::resultado::Tablas
+                                              : tvp::resultado::Ninguno;
     ecoTexto_ = std::string(tvp::palabra::Fin) + " " + std::to_string(n) + " " + r + " " + PalabraCausa(causa);
     d.enviar.push_back(ecoTexto_);
     esperaEco_ = true;
@@ -281,7 +290,7 @@ Decision PartidaRed::JugadaLocal(const std::string& movimiento, std::int64_t aho
         // The mover's clock as it stopped, in whole seconds shown.
         const std::int64_t ms = ms_[miColor_] < 0 ? 0 : ms_[miColor_];
         const std::int64_t s = (ms + 999) / 1000;
-        d.enviar.push_back("TIME " + std::to_string(s / 60) + ":" + std::to_string(s % 60));
+        d.enviar.push_back(Con(tvp::palabra::Time, std::to_string(s / 60) + ":" + std::to_string(s % 60)));
         Correr(turno_, ahora);
     }
     // A take-back of this side asked before is for a move that is no longer the last.
@@ -317,7 +326,7 @@ void PartidaRed::CaidaPropia(Decision& d, std::int64_t ahora) {
     if (Segundo()) {
         hechos_.bandera = true;
         Cerrar(d, Causa::Tiempo, ahora, true);
-        d.enviar.push_back(std::string("Bandera ") + Letra(miColor_));
+        d.enviar.push_back(TextoBandera(miColor_));
         EsperarVeredicto(ahora);
         return;
     }
@@ -327,11 +336,11 @@ void PartidaRed::CaidaPropia(Decision& d, std::int64_t ahora) {
         // The old form: the peer answers this side's offer or proposal before it reads
         // the flag; the answer decides. A proposal it may take tells it no flag, which
         // it would read against the new game.
-        if (!propuesta_) d.enviar.push_back(std::string("Bandera ") + Letra(miColor_));
+        if (!propuesta_) d.enviar.push_back(TextoBandera(miColor_));
         Aplazar(d, false, Anotacion::Nada, Causa::Tiempo, ahora);
         return;
     }
-    if (!Juez()) d.enviar.push_back(std::string("Bandera ") + Letra(miColor_));
+    if (!Juez()) d.enviar.push_back(TextoBandera(miColor_));
     Decidir(d, ganador, Causa::Tiempo, ahora);
     AvisosDeFin(d, ganador, Causa::Tiempo);
 }
@@ -343,7 +352,7 @@ Decision PartidaRed::OfrecerTablas(std::int64_t) {
     if (!abierta_ || esperaVeredicto_ || peticion_ != Peticion::Ninguna) return d;
     peticion_ = Peticion::Tablas;
     hechos_.ofrecio = true;
-    d.enviar.push_back("OfrecerTablas");
+    d.enviar.push_back(tvp::palabra::OfrecerTablas);
     return d;
 }
 
@@ -355,7 +364,7 @@ Decision PartidaRed::PedirRetroceso(std::int64_t) {
         return d;
     }
     peticion_ = Peticion::Retroceso;
-    d.enviar.push_back("Retroceso");
+    d.enviar.push_back(tvp::palabra::Retroceso);
     return d;
 }
 
@@ -368,8 +377,8 @@ Decision PartidaRed::ProponerNuevo(const Propuesta& p, std::int64_t) {
     propuesta_ = p;
     hechos_.nuevo = true;
     propuestaNumero_ = ++propuestasPedidas_;
-    d.enviar.push_back("NuevoJuego " + std::to_string(p.color) + " " + tipo_partida::Letra(p.tipo) + " " +
-                       std::to_string(p.minutos));
+    d.enviar.push_back(Con(tvp::palabra::NuevoJuego, std::to_string(p.color) + " " + tipo_partida::Letra(p.tipo) + " " +
+                                                         std::to_string(p.minutos)));
     return d;
 }
 
@@ -380,11 +389,11 @@ Decision PartidaRed::Rendirse(std::int64_t ahora) {
     if (Segundo()) {
         hechos_.abandono = true;
         Cerrar(d, Causa::Abandono, ahora, true);
-        d.enviar.push_back("Rendirse");
+        d.enviar.push_back(tvp::palabra::Rendirse);
         EsperarVeredicto(ahora);
         return d;
     }
-    if (!Juez()) d.enviar.push_back("Rendirse");
+    if (!Juez()) d.enviar.push_back(tvp::palabra::Rendirse);
     Decidir(d, Otro(miColor_), Causa::Abandono, ahora);
     return d;
 }
@@ -400,7 +409,7 @@ Decision PartidaRed::PedirCarga(bool posicion, std::int64_t) {
     carga_ = posicion ? 2 : 1;
     hechos_.carga = true;
     cargaNumero_ = ++cargasPedidas_;
-    d.enviar.push_back(posicion ? "AbrirPartidaEPD" : "AbrirPartida");
+    d.enviar.push_back(posicion ? tvp::palabra::AbrirPartidaEPD : tvp::palabra::AbrirPartida);
     return d;
 }
 
@@ -432,7 +441,7 @@ bool PartidaRed::RetrocesoPosible() const {
 }
 
 void PartidaRed::TimeRival(const std::string& m) {
-    const std::string campos = m.substr(5);
+    const std::string campos = Campos(m, tvp::palabra::Time);
     const std::size_t dos = campos.find(':');
     if (dos == std::string::npos || tipo_ != tipo_partida::Tipo::Puntuable || !abierta_) return;
     const long min = Numero(campos.substr(0, dos), 180), seg = Numero(campos.substr(dos + 1), 59);
@@ -449,9 +458,10 @@ void PartidaRed::TimeRival(const std::string& m) {
 
 void PartidaRed::JugadaRival(Decision& d, const std::string& m, std::int64_t ahora) {
     // "Movimiento " four squares' digits (1 to 8) and the promotion code.
-    if (m.size() < 16) return;
-    for (std::size_t i = 11; i < m.size(); ++i)
-        if (m[i] < '0' || m[i] > '9' || (i < 15 && (m[i] < '1' || m[i] > '8'))) return;
+    const std::string c = Campos(m, tvp::palabra::Movimiento);
+    if (c.size() < 5) return;
+    for (std::size_t i = 0; i < c.size(); ++i)
+        if (c[i] < '0' || c[i] > '9' || (i < 4 && (c[i] < '1' || c[i] > '8'))) return;
     if (!abierta_) {
         // A move that crossed the end of its game goes quietly; before any game it
         // breaks the protocol.
@@ -477,8 +487,12 @@ void PartidaRed::JugadaRival(Decision& d, const std::string& m, std::int64_t aho
 void PartidaRed::Bandera(Decision& d, int lado, std::int64_t ahora) {
     if (!abierta_ || tipo_ != tipo_partida::Tipo::Puntuable || esperaVeredicto_ || Segundo()) return;
     if (lado == miColor_) {
-        // The peer's count of this side's clock: taken only in this side's last second.
-        if (turno_ == miColor_ && Ms(miColor_, ahora) <= kUltimoSegundoMs) {
+        // The peer's count of this side's clock. A peer of the old form counts it from
+        // its own send: its word is taken in this side's last second. A judge books
+        // what it saw itself: its own flag falls on its own clock alone, and the word
+        // only makes it look now (else its own check books it when it falls here, or
+        // its move in time counts).
+        if (turno_ == miColor_ && Ms(miColor_, ahora) <= (Juez() ? kBandera : kUltimoSegundoMs)) {
             Decidir(d, Otro(miColor_), Causa::Tiempo, ahora);
             AvisosDeFin(d, Otro(miColor_), Causa::Tiempo);
             return;
@@ -524,7 +538,10 @@ void PartidaRed::Veredicto(Decision& d, long n, char r, const std::string& causa
     }
     if (!Segundo()) return;
     const Causa c = CausaDe(causa);
-    const int ganador = r == 'B' ? turno::Blancas : r == 'N' ? turno::Negras : r == 'T' ? turno::Nadie : -1;
+    const int ganador = r == tvp::resultado::Blancas  ? turno::Blancas
+                        : r == tvp::resultado::Negras ? turno::Negras
+                        : r == tvp::resultado::Tablas ? turno::Nadie
+                                                      : -1;
     if (n != numero_ || (!abierta_ && !esperaVeredicto_)) {
         if (n != abandonada_) return;
         if (!Visto(hechosDejada_, dejada_.miColor, ganador, c)) return Rechazar(d, ahora);
@@ -675,7 +692,9 @@ const PartidaRed::Oido* PartidaRed::Buscar(const Oido* tabla, const std::string&
     return nullptr;
 }
 
-void PartidaRed::OirPing(Decision& d, const std::string&, bool, std::int64_t) { d.enviar.push_back("Pong"); }
+void PartidaRed::OirPing(Decision& d, const std::string&, bool, std::int64_t) {
+    d.enviar.push_back(tvp::palabra::Pong);
+}
 
 void PartidaRed::OirPong(Decision& d, const std::string&, bool, std::int64_t ahora) {
     // Pongs answer the pings that went out, in order; one that answers none is
@@ -690,7 +709,7 @@ void PartidaRed::OirPong(Decision& d, const std::string&, bool, std::int64_t aho
     }
     if (caidaRival_ && sondaEnviada_ && abierta_ && forma_ == FormaPar::Antigua && pongs_ > pingsAntesSonda_) {
         const int rival = Otro(miColor_);
-        d.enviar.push_back(std::string("Bandera ") + Letra(rival));
+        d.enviar.push_back(TextoBandera(rival));
         Decidir(d, miColor_, Causa::Tiempo, ahora);
         AvisosDeFin(d, miColor_, Causa::Tiempo);
     }
@@ -702,18 +721,22 @@ void PartidaRed::OirVeredictos(Decision&, const std::string&, bool, std::int64_t
 void PartidaRed::OirFin(Decision& d, const std::string& m, bool, std::int64_t ahora) {
     // "Fin <n> <r> <causa>", taken whole or not at all: a verdict cut short, or
     // with anything about it that the judge does not write, is void.
-    const std::size_t a = m.find(' ', 4), b = a == std::string::npos ? a : m.find(' ', a + 1);
+    const std::size_t i = std::strlen(tvp::palabra::Fin) + 1;
+    const std::size_t a = m.find(' ', i), b = a == std::string::npos ? a : m.find(' ', a + 1);
     if (b != a + 2) return;
-    const long n = Numero(m.substr(4, a - 4), 999999999);
+    const long n = Numero(m.substr(i, a - i), 999999999);
     const char r = m[a + 1];
     const std::string causa = m.substr(b + 1);
     const Causa c = CausaDe(causa);
-    if (n < 1 || m[4] == '0' || c == Causa::Ninguna) return;
+    if (n < 1 || m[i] == '0' || c == Causa::Ninguna) return;
     // The result fits the cause as the judge decides: no result when the game was
     // replaced or its link failed, a draw by agreement or stalemate, a winner else.
     const bool sinResultado = c == Causa::Nuevo || c == Causa::Carga || c == Causa::Enlace;
     const bool tablas = c == Causa::Tablas || c == Causa::Ahogado;
-    if (sinResultado ? r != 'X' : tablas ? r != 'T' : (r != 'B' && r != 'N')) return;
+    if (sinResultado ? r != tvp::resultado::Ninguno
+        : tablas     ? r != tvp::resultado::Tablas
+                     : (r != tvp::resultado::Blancas && r != tvp::resultado::Negras))
+        return;
     Veredicto(d, n, r, causa, m, ahora);
 }
 
@@ -724,8 +747,11 @@ void PartidaRed::OirMovimiento(Decision& d, const std::string& m, bool, std::int
 void PartidaRed::OirTime(Decision&, const std::string& m, bool, std::int64_t) { TimeRival(m); }
 
 void PartidaRed::OirBandera(Decision& d, const std::string& m, bool, std::int64_t ahora) {
-    const std::string x = m.substr(8);
-    const int lado = x == "B" ? turno::Blancas : x == "N" ? turno::Negras : turno::Nadie;
+    const std::string x = Campos(m, tvp::palabra::Bandera);
+    const int lado = x.size() != 1                     ? turno::Nadie
+                     : x[0] == tvp::resultado::Blancas ? turno::Blancas
+                     : x[0] == tvp::resultado::Negras  ? turno::Negras
+                                                       : turno::Nadie;
     if (pendiente_.activo && pendiente_.sonda && lado == pendiente_.rival) {
         // The peer's flag fell there before it read this side's Yes: it booked its
         // loss.
@@ -748,7 +774,7 @@ void PartidaRed::OirOfrecerTablas(Decision& d, const std::string&, bool, std::in
     if (abierta_ && !esperaVeredicto_ && !pregunta_)
         d.pregunta = Preguntar(Asunto::Tablas);
     else
-        d.enviar.push_back("TablasCancelado");
+        d.enviar.push_back(tvp::palabra::TablasCancelado);
 }
 
 void PartidaRed::OirTablasAceptadas(Decision& d, const std::string&, bool, std::int64_t ahora) {
@@ -777,7 +803,7 @@ void PartidaRed::OirRetroceso(Decision& d, const std::string&, bool, std::int64_
     if (RetrocesoPosible() && !pregunta_)
         d.pregunta = Preguntar(Asunto::Retroceso);
     else
-        d.enviar.push_back("RetrocesoCancelado");
+        d.enviar.push_back(tvp::palabra::RetrocesoCancelado);
 }
 
 void PartidaRed::OirRetrocesoAceptado(Decision& d, const std::string&, bool, std::int64_t ahora) {
@@ -803,7 +829,7 @@ void PartidaRed::OirRetrocesoCancelado(Decision& d, const std::string&, bool, st
 void PartidaRed::OirNuevoJuego(Decision& d, const std::string& m, bool nueva, std::int64_t) {
     // "NuevoJuego <c> <t> <minutes>"
     Propuesta p;
-    const std::string c = m.substr(11);
+    const std::string c = Campos(m, tvp::palabra::NuevoJuego);
     const tipo_partida::Tipo tipo = c.size() >= 5 ? tipo_partida::DeLetra(c.substr(2, 1)) : tipo_partida::Tipo::Ninguna;
     const bool forma = c.size() >= 5 && (c[0] == '1' || c[0] == '2') && c[1] == ' ' && c[3] == ' ' &&
                        tipo != tipo_partida::Tipo::Ninguna;
@@ -812,7 +838,7 @@ void PartidaRed::OirNuevoJuego(Decision& d, const std::string& m, bool nueva, st
     if (min < 0 || (tipo == tipo_partida::Tipo::Puntuable && min < 1) ||
         (tipo == tipo_partida::Tipo::Amistosa && min != 0) || propuesta_ || carga_ != 0 || esperaVeredicto_ ||
         intercambio_ != Espera::Ninguna || pregunta_) {
-        d.enviar.push_back("NuevoCancelado");
+        d.enviar.push_back(tvp::palabra::NuevoCancelado);
         return;
     }
     p.color = c[0] - '0';
@@ -834,7 +860,7 @@ void PartidaRed::OirNuevoAceptado(Decision& d, const std::string&, bool, std::in
 
 void PartidaRed::OirNuevoCancelado(Decision& d, const std::string&, bool, std::int64_t) {
     if (pendiente_.activo && pendiente_.propuso && !pendiente_.sonda) {
-        d.enviar.push_back(std::string("Bandera ") + Letra(miColor_));
+        d.enviar.push_back(TextoBandera(miColor_));
         Asentar(d, Para(Otro(miColor_)), Otro(miColor_));
         d.avisos.push_back({texto::TiempoPropioAgotado, 0});
     }
@@ -845,20 +871,20 @@ void PartidaRed::OirNuevoCancelado(Decision& d, const std::string&, bool, std::i
 }
 
 void PartidaRed::OirAbrirPartida(Decision& d, const std::string& m, bool nueva, std::int64_t) {
-    const bool posicion = Es(m, "AbrirPartidaEPD");
+    const bool posicion = Es(m, tvp::palabra::AbrirPartidaEPD);
     if (nueva) AnularPregunta(d, false);
     if (propuesta_ || carga_ != 0 || esperaVeredicto_ || intercambio_ != Espera::Ninguna || pregunta_) {
-        d.enviar.push_back(posicion ? "AbrirCanceladoEPD" : "AbrirCancelado");
+        d.enviar.push_back(posicion ? tvp::palabra::AbrirCanceladoEPD : tvp::palabra::AbrirCancelado);
         return;
     }
     d.pregunta = Preguntar(posicion ? Asunto::Posicion : Asunto::Partida);
 }
 
 void PartidaRed::OirAbrirAceptado(Decision& d, const std::string& m, bool, std::int64_t ahora) {
-    const bool posicion = Es(m, "AbrirAceptadoEPD");
+    const bool posicion = Es(m, tvp::palabra::AbrirAceptadoEPD);
     if (carga_ != (posicion ? 2 : 1)) {
         // The peer waits for a game file that will not come: it is told so.
-        if (!posicion) d.enviar.push_back("TVP ERROR");
+        if (!posicion) d.enviar.push_back(Tvp(tvp::corriente::Error));
         return;
     }
     carga_ = 0;
@@ -873,7 +899,7 @@ void PartidaRed::OirAbrirAceptado(Decision& d, const std::string& m, bool, std::
 }
 
 void PartidaRed::OirAbrirCancelado(Decision& d, const std::string& m, bool, std::int64_t) {
-    if (carga_ == (Es(m, "AbrirCanceladoEPD") ? 2 : 1)) {
+    if (carga_ == (Es(m, tvp::palabra::AbrirCanceladoEPD) ? 2 : 1)) {
         carga_ = 0;
         d.avisos.push_back({texto::PeticionRechazada, 0});
     }
@@ -889,35 +915,38 @@ Decision PartidaRed::Recibir(const std::string& m, std::int64_t ahora) {
     }
     // The peer gives up the game file or the position this side agreed to before the
     // verdict came: the verdict ends the game, and nothing is awaited after it.
-    if ((cargaAceptada_ == 1 && Es(m, "TVP ERROR")) || (cargaAceptada_ == 2 && Es(m, "CancelarEPD")))
+    if ((cargaAceptada_ == 1 && Es(m, Tvp(tvp::corriente::Error))) ||
+        (cargaAceptada_ == 2 && Es(m, tvp::palabra::CancelarEPD)))
         cargaAceptada_ = 0;
     // Progress of an exchange this side agreed to, read as the board reads it: a stream
     // begins with "TVP Iniciar" (a line cut short before it is no start), ends with
     // "TVP Terminado" once begun, or with "TVP ERROR" at any time.
     if (intercambio_ != Espera::Ninguna) {
         const bool corriente = intercambio_ == Espera::Corriente;
-        if ((intercambio_ == Espera::Partida && Es(m, "TVP Iniciar")) || (corriente && Empieza(m, "TVP"))) {
+        if ((intercambio_ == Espera::Partida && Es(m, Tvp(tvp::corriente::Iniciar))) ||
+            (corriente && Empieza(m, tvp::palabra::Tvp))) {
             progreso_ = ahora;
             intercambio_ = Espera::Corriente;
-            if (Es(m, "TVP Terminado")) intercambio_ = Espera::Ninguna;
+            if (Es(m, Tvp(tvp::corriente::Terminado))) intercambio_ = Espera::Ninguna;
         }
-        if ((intercambio_ == Espera::Partida || corriente) && Es(m, "TVP ERROR")) {
+        if ((intercambio_ == Espera::Partida || corriente) && Es(m, Tvp(tvp::corriente::Error))) {
             intercambio_ = Espera::Ninguna;
-        } else if (intercambio_ == Espera::Posicion && (Empieza(m, "EPD") || Es(m, "CancelarEPD"))) {
+        } else if (intercambio_ == Espera::Posicion &&
+                   (Empieza(m, tvp::palabra::Epd) || Es(m, tvp::palabra::CancelarEPD))) {
             intercambio_ = Espera::Ninguna;
         }
     }
     if (!Buscar(kJuego, m)) return d;
     // An old peer whose flag fell before it read this side's Yes says so first: any
     // other word of its game shows it read the Yes.
-    if (pendiente_.activo && pendiente_.sonda && !Empieza(m, "Bandera"))
+    if (pendiente_.activo && pendiente_.sonda && !Empieza(m, tvp::palabra::Bandera))
         Asentar(d, pendiente_.siPong, pendiente_.siPong == Anotacion::Tablas ? turno::Nadie : -1);
     const bool nueva = forma_ == FormaPar::Nueva;
     // The answers are counted whatever becomes of them; one that is not for the
     // request that waits here (new form) acts on nothing.
-    const bool respuestaNuevo = Es(m, "NuevoAceptado") || Es(m, "NuevoCancelado");
-    const bool respuestaCarga =
-        Es(m, "AbrirAceptado") || Es(m, "AbrirCancelado") || Es(m, "AbrirAceptadoEPD") || Es(m, "AbrirCanceladoEPD");
+    const bool respuestaNuevo = Es(m, tvp::palabra::NuevoAceptado) || Es(m, tvp::palabra::NuevoCancelado);
+    const bool respuestaCarga = Es(m, tvp::palabra::AbrirAceptado) || Es(m, tvp::palabra::AbrirCancelado) ||
+                                Es(m, tvp::palabra::AbrirAceptadoEPD) || Es(m, tvp::palabra::AbrirCanceladoEPD);
     // An answer when every request made here is answered already answers nothing: it
     // acts on nothing and is not counted, so the next answer still finds its request.
     if (nueva && respuestaNuevo && propuestasRespondidas_ >= propuestasPedidas_) return d;
@@ -927,22 +956,23 @@ Decision PartidaRed::Recibir(const std::string& m, std::int64_t ahora) {
         // A second that said Yes closed its board and waits for the verdict: the
         // game ends here as the exchange would have ended it (answers that crossed a
         // verdict come while the echo is awaited, and their game is gone).
-        const bool si = Es(m, "AbrirAceptado") || Es(m, "AbrirAceptadoEPD");
+        const bool si = Es(m, tvp::palabra::AbrirAceptado) || Es(m, tvp::palabra::AbrirAceptadoEPD);
         if (si && Juez() && abierta_ && !esperaEco_) Decidir(d, -1, Causa::Carga, ahora);
         // The peer waits for a game file or a position that will not come: it is
         // told so.
-        if (Es(m, "AbrirAceptado")) d.enviar.push_back("TVP ERROR");
-        if (Es(m, "AbrirAceptadoEPD")) d.enviar.push_back("CancelarEPD");
+        if (Es(m, tvp::palabra::AbrirAceptado)) d.enviar.push_back(Tvp(tvp::corriente::Error));
+        if (Es(m, tvp::palabra::AbrirAceptadoEPD)) d.enviar.push_back(tvp::palabra::CancelarEPD);
         return d;
     }
     // A judge drops what the second said about a game before it saw the verdict; a
     // request is answered No, so that the second's count of answers holds. A No to
     // this side's own request still clears it.
-    const bool negativa = Es(m, "NuevoCancelado") || Es(m, "AbrirCancelado") || Es(m, "AbrirCanceladoEPD");
+    const bool negativa = Es(m, tvp::palabra::NuevoCancelado) || Es(m, tvp::palabra::AbrirCancelado) ||
+                          Es(m, tvp::palabra::AbrirCanceladoEPD);
     if (Juez() && esperaEco_ && !negativa) {
-        if (Empieza(m, "NuevoJuego")) d.enviar.push_back("NuevoCancelado");
-        if (Es(m, "AbrirPartida")) d.enviar.push_back("AbrirCancelado");
-        if (Es(m, "AbrirPartidaEPD")) d.enviar.push_back("AbrirCanceladoEPD");
+        if (Empieza(m, tvp::palabra::NuevoJuego)) d.enviar.push_back(tvp::palabra::NuevoCancelado);
+        if (Es(m, tvp::palabra::AbrirPartida)) d.enviar.push_back(tvp::palabra::AbrirCancelado);
+        if (Es(m, tvp::palabra::AbrirPartidaEPD)) d.enviar.push_back(tvp::palabra::AbrirCanceladoEPD);
         return d;
     }
     if (const Oido* o = Buscar(kJuego, m)) (this->*o->oir)(d, m, nueva, ahora);
@@ -954,9 +984,9 @@ void PartidaRed::AnularPregunta(Decision& d, bool nuevo) {
     const Asunto a = pregunta_->asunto;
     if (nuevo ? a != Asunto::Nuevo : (a != Asunto::Partida && a != Asunto::Posicion)) return;
     pregunta_.reset();
-    d.enviar.push_back(a == Asunto::Nuevo      ? "NuevoCancelado"
-                       : a == Asunto::Posicion ? "AbrirCanceladoEPD"
-                                               : "AbrirCancelado");
+    d.enviar.push_back(a == Asunto::Nuevo      ? tvp::palabra::NuevoCancelado
+                       : a == Asunto::Posicion ? tvp::palabra::AbrirCanceladoEPD
+                                               : tvp::palabra::AbrirCancelado);
 }
 
 Decision PartidaRed::Responder(long id, bool si, std::int64_t ahora) {
@@ -970,8 +1000,9 @@ Decision PartidaRed::Responder(long id, bool si, std::int64_t ahora) {
     pregunta_.reset();
     if (preguntaAnulada_) {
         // The game it was about ended meanwhile: the peer is told No.
-        static const char* const kNo[] = {"TablasCancelado", "RetrocesoCancelado", "NuevoCancelado", "AbrirCancelado",
-                                          "AbrirCanceladoEPD"};
+        static const char* const kNo[] = {tvp::palabra::TablasCancelado, tvp::palabra::RetrocesoCancelado,
+                                          tvp::palabra::NuevoCancelado, tvp::palabra::AbrirCancelado,
+                                          tvp::palabra::AbrirCanceladoEPD};
         d.enviar.push_back(kNo[int(p.asunto)]);
         if (si) d.avisos.push_back({texto::SinPartidaEnCurso, 0});
         return d;
@@ -980,17 +1011,17 @@ Decision PartidaRed::Responder(long id, bool si, std::int64_t ahora) {
     switch (p.asunto) {
         case Asunto::Tablas:
             if (!si || !abierta_ || !mismaPartida || esperaVeredicto_) {
-                d.enviar.push_back("TablasCancelado");
+                d.enviar.push_back(tvp::palabra::TablasCancelado);
                 return d;
             }
             if (Segundo()) {
                 hechos_.aceptoTablas = true;
-                d.enviar.push_back("TablasAceptadas");
+                d.enviar.push_back(tvp::palabra::TablasAceptadas);
                 Cerrar(d, Causa::Tablas, ahora, true);
                 EsperarVeredicto(ahora);
                 return d;
             }
-            if (!Juez()) d.enviar.push_back("TablasAceptadas");
+            if (!Juez()) d.enviar.push_back(tvp::palabra::TablasAceptadas);
             if (UltimoSegundoRival(ahora)) {
                 Aplazar(d, true, Anotacion::Tablas, Causa::Tablas, ahora);
                 return d;
@@ -999,10 +1030,10 @@ Decision PartidaRed::Responder(long id, bool si, std::int64_t ahora) {
             return d;
         case Asunto::Retroceso:
             if (!si || !RetrocesoPosible() || !mismaPartida) {
-                d.enviar.push_back("RetrocesoCancelado");
+                d.enviar.push_back(tvp::palabra::RetrocesoCancelado);
                 return d;
             }
-            d.enviar.push_back("RetrocesoAceptado");
+            d.enviar.push_back(tvp::palabra::RetrocesoAceptado);
             movidas_.pop_back();
             turno_ = Otro(miColor_);
             Correr(turno_, ahora);
@@ -1011,12 +1042,12 @@ Decision PartidaRed::Responder(long id, bool si, std::int64_t ahora) {
         case Asunto::Nuevo:
             if (!si || propuesta_ || esperaVeredicto_ || preguntaPartida_ != numero_ ||
                 intercambio_ != Espera::Ninguna) {
-                d.enviar.push_back("NuevoCancelado");
+                d.enviar.push_back(tvp::palabra::NuevoCancelado);
                 return d;
             }
             if (abierta_ && Segundo()) {
                 // The judge ends the game that runs; the new one begins at its word.
-                d.enviar.push_back("NuevoAceptado");
+                d.enviar.push_back(tvp::palabra::NuevoAceptado);
                 hechos_.nuevo = true;
                 Cerrar(d, Causa::Nuevo, ahora);
                 aceptada_ = p.propuesta;
@@ -1024,7 +1055,7 @@ Decision PartidaRed::Responder(long id, bool si, std::int64_t ahora) {
                 return d;
             }
             if (abierta_ && Juez()) Decidir(d, -1, Causa::Nuevo, ahora);
-            d.enviar.push_back("NuevoAceptado");
+            d.enviar.push_back(tvp::palabra::NuevoAceptado);
             if (UltimoSegundoRival(ahora)) {
                 Aplazar(d, true, Anotacion::Nada, Causa::Nuevo, ahora);
                 pendiente_.nuevo = true;
@@ -1036,10 +1067,10 @@ Decision PartidaRed::Responder(long id, bool si, std::int64_t ahora) {
             const bool posicion = p.asunto == Asunto::Posicion;
             if (!si || propuesta_ || carga_ != 0 || esperaVeredicto_ || preguntaPartida_ != numero_ ||
                 intercambio_ != Espera::Ninguna) {
-                d.enviar.push_back(posicion ? "AbrirCanceladoEPD" : "AbrirCancelado");
+                d.enviar.push_back(posicion ? tvp::palabra::AbrirCanceladoEPD : tvp::palabra::AbrirCancelado);
                 return d;
             }
-            d.enviar.push_back(posicion ? "AbrirAceptadoEPD" : "AbrirAceptado");
+            d.enviar.push_back(posicion ? tvp::palabra::AbrirAceptadoEPD : tvp::palabra::AbrirAceptado);
             if (abierta_ && Segundo()) {
                 hechos_.carga = true;
                 Cerrar(d, Causa::Carga, ahora);
@@ -1050,7 +1081,7 @@ Decision PartidaRed::Responder(long id, bool si, std::int64_t ahora) {
             if (abierta_ && Juez()) {
                 d.enviar.pop_back();
                 Decidir(d, -1, Causa::Carga, ahora);
-                d.enviar.push_back(posicion ? "AbrirAceptadoEPD" : "AbrirAceptado");
+                d.enviar.push_back(posicion ? tvp::palabra::AbrirAceptadoEPD : tvp::palabra::AbrirAceptado);
             } else if (abierta_) {
                 Cerrar(d, Causa::Carga, ahora);
             }
@@ -1118,7 +1149,7 @@ void PartidaRed::Sondear(Decision& d, std::int64_t ahora) {
     ultimaSonda_ = ahora;
     ++sondasCallado_;
     ++sondasEspera_;
-    d.enviar.push_back("Ping");
+    d.enviar.push_back(tvp::palabra::Ping);
 }
 
 // ---- Time ---------------------------------------------------------------------------

@@ -84,7 +84,7 @@ inline constexpr std::int64_t kGraciaBanderaMs = 3000;  // old form: wait after 
 inline constexpr std::int64_t kSondeoMs = 3000;         // a "Ping" probe every so often while a word is awaited
 inline constexpr std::int64_t kSilencioMs = 30000;      // nothing from the peer while a word is awaited: the link ends
 inline constexpr std::int64_t kIntercambioMs = 30000;   // an exchange with no progress is given up
-inline constexpr std::int64_t kUltimoSegundoMs = 1000;  // a "Bandera" for this side counts at or below this
+inline constexpr std::int64_t kUltimoSegundoMs = 1000;  // old form: a "Bandera" for this side counts at or below this
 
 // A game that begins on the board.
 struct Inicio {

@@ -8,11 +8,13 @@
 #include "board/Geometria.h"
 #include "board/Tavorin.h"
 #include "files/fEpd.h"
+#include "network/Campos.h"
 #include "network/Chat.h"
 #include "network/Cola.h"
 #include "network/Enlace.h"
 #include "network/Nuevo.h"
 #include "network/Puntuacion.h"
+#include "network/Palabras.h"
 #include "network/PartidaRed.h"
 #include "network/Ranking.h"
 #include "network/Red.h"
@@ -59,16 +61,22 @@ std::string Citar(const QByteArray& m) {
     return m.size() > 80 ? r + "... (" + std::to_string(m.size()) + " bytes)" : r;
 }
 
+namespace P = tvp::palabra;
+namespace C = tvp::corriente;
+
+// A part of a streamed game file with no field, as it comes ("TVP Iniciar").
+QByteArray Corriente(const char* parte) { return tvp::Tvp(parte).toLatin1(); }
+
 // Messages that may end a rated game with a booking.
 bool Reserva(const QByteArray& m) {
-    return m == "Rendirse" || m == "TablasAceptadas" || m == "OfrecerTablas" || m.startsWith("Movimiento") ||
-           m.startsWith("Bandera");
+    return m == P::Rendirse || m == P::TablasAceptadas || m == P::OfrecerTablas || m.startsWith(P::Movimiento) ||
+           m.startsWith(P::Bandera);
 }
 
 // What the answer to a question of this side sends when it acts on the game.
 bool DeLaPregunta(const QString& m) {
-    return m == QLatin1String("Rendirse") || m == QLatin1String("OfrecerTablas") ||
-           m.startsWith(QLatin1String("AbrirPartida"));
+    return m == QLatin1String(P::Rendirse) || m == QLatin1String(P::OfrecerTablas) ||
+           m.startsWith(QLatin1String(P::AbrirPartida));
 }
 
 std::vector<QString> EnCola() {
@@ -80,15 +88,16 @@ std::vector<QString> EnCola() {
 // What must not hold back a move of this side in the queue: the answers to requests
 // turned down, pings, pongs and chat.
 bool NoAntesDeUnaJugada(const QString& m) {
-    return m == QLatin1String("NuevoCancelado") || m == QLatin1String("RetrocesoCancelado") ||
-           m == QLatin1String("TablasCancelado") || m == QLatin1String("TVP ERROR") || m == QLatin1String("Ping") ||
-           m == QLatin1String("Pong") || m.startsWith(QLatin1String("Mensaje"));
+    return m == QLatin1String(P::NuevoCancelado) || m == QLatin1String(P::RetrocesoCancelado) ||
+           m == QLatin1String(P::TablasCancelado) || m == tvp::Tvp(C::Error) || m == QLatin1String(P::Ping) ||
+           m == QLatin1String(P::Pong) || m.startsWith(QLatin1String(P::Mensaje));
 }
 
 // A game message, which keeps its place before a later move: anything but a move, a
 // clock report and what must not hold a move back.
 bool EsDeJuego(const QString& m) {
-    return !NoAntesDeUnaJugada(m) && !m.startsWith(QLatin1String("Movimiento")) && !m.startsWith(QLatin1String("TIME"));
+    return !NoAntesDeUnaJugada(m) && !m.startsWith(QLatin1String(P::Movimiento)) &&
+           !m.startsWith(QLatin1String(P::Time));
 }
 
 int LadoDe(const std::string& color) { return color == "Blancas" ? 1 : color == "Negras" ? 2 : 0; }
@@ -117,12 +126,16 @@ struct Veredicto {
     std::string causa;
 };
 std::optional<Veredicto> LeerVeredicto(const QByteArray& m) {
-    static const std::regex forma(
-        "Fin ([1-9][0-9]{0,8}) (([BN]) (tiempo|abandono|mate)|T (tablas|ahogado)|X (nuevo|carga|enlace))");
+    namespace ca = tvp::causa;
+    namespace re = tvp::resultado;
+    static const std::regex forma(std::string(P::Fin) + " ([1-9][0-9]{0,8}) (([" + re::Blancas + re::Negras + "]) (" +
+                                  ca::Tiempo + "|" + ca::Abandono + "|" + ca::Mate + ")|" + re::Tablas + " (" +
+                                  ca::Tablas + "|" + ca::Ahogado + ")|" + re::Ninguno + " (" + ca::Nuevo + "|" +
+                                  ca::Carga + "|" + ca::Enlace + "))");
     std::cmatch c;
     if (!std::regex_match(m.constData(), m.constData() + m.size(), c, forma)) return std::nullopt;
     const std::string causa = c[4].matched ? c[4].str() : c[5].matched ? c[5].str() : c[6].str();
-    return Veredicto{std::stol(c[1].str()), c[2].str()[0], c[6].matched && c[6].str() == "nuevo", causa};
+    return Veredicto{std::stol(c[1].str()), c[2].str()[0], c[6].matched && c[6].str() == tvp::causa::Nuevo, causa};
 }
 
 }  // namespace
@@ -332,22 +345,23 @@ void Banco::Enlazar() {
 // What this side said or its board showed about game `a.numero` between two states.
 void Banco::Apuntar(const Foto& a, const Foto& b, const QByteArray* m) {
     auto& v = d_->vistos[a.numero];
-    auto dijo = [&](const char* t) { return Veces(b.cola, QLatin1String(t)) > Veces(a.cola, QLatin1String(t)); };
+    auto dijo = [&](const QString& t) { return Veces(b.cola, t) > Veces(a.cola, t); };
     // (What goes out while the rules hold no open game is about none of theirs.)
-    if (a.abierta && (dijo("Bandera B") || dijo("Bandera N"))) v.bandera = true;
-    if (a.abierta && dijo("Rendirse")) v.abandono = true;
-    if (a.abierta && dijo("OfrecerTablas")) v.ofrecio = true;
-    if (a.abierta && dijo("TablasAceptadas")) v.aceptoTablas = true;
+    if (a.abierta && (dijo(tvp::TextoBandera(1)) || dijo(tvp::TextoBandera(2)))) v.bandera = true;
+    if (a.abierta && dijo(P::Rendirse)) v.abandono = true;
+    if (a.abierta && dijo(P::OfrecerTablas)) v.ofrecio = true;
+    if (a.abierta && dijo(P::TablasAceptadas)) v.aceptoTablas = true;
     // (A new game or an exchange agreed while no game of theirs is open or waits for
     // its end replaces none.)
     const bool juego = a.abierta || a.cerrada;
-    if (juego && dijo("NuevoAceptado")) v.nuevo = true;
-    if (juego && (dijo("AbrirAceptado") || dijo("AbrirAceptadoEPD") || dijo("AbrirPartida") || dijo("AbrirPartidaEPD")))
+    if (juego && dijo(P::NuevoAceptado)) v.nuevo = true;
+    if (juego &&
+        (dijo(P::AbrirAceptado) || dijo(P::AbrirAceptadoEPD) || dijo(P::AbrirPartida) || dijo(P::AbrirPartidaEPD)))
         v.carga = true;
     for (const QString& q : b.cola)
-        if (juego && q.startsWith(QLatin1String("NuevoJuego")) && Veces(b.cola, q) > Veces(a.cola, q)) v.nuevo = true;
-    if (m && *m == "TablasCancelado") v.ofrecio = false;
-    if (juego && m && *m == "TVP Iniciar" && d_->siFichero) v.carga = true;
+        if (juego && q.startsWith(QLatin1String(P::NuevoJuego)) && Veces(b.cola, q) > Veces(a.cola, q)) v.nuevo = true;
+    if (m && *m == P::TablasCancelado) v.ofrecio = false;
+    if (juego && m && *m == Corriente(C::Iniciar) && d_->siFichero) v.carga = true;
     if (a.casillas != b.casillas && b.ultima != 0 && a.abierta && !b.abierta)
         if (const int f = FinDelTablero(b.ultima); f >= 0) v.tablero = f == 1 ? b.ultima : 0;
 }
@@ -365,16 +379,16 @@ void Banco::Aplazada(const Foto& a, const Foto& b) {
 bool Banco::Justificado(const std::string& causa, char r, int color, long n) const {
     const auto i = d_->vistos.find(n);
     const Impl::Visto v = i == d_->vistos.end() ? Impl::Visto{} : i->second;
-    const int ganador = r == 'B' ? 1 : r == 'N' ? 2 : 0;
+    const int ganador = r == tvp::resultado::Blancas ? 1 : r == tvp::resultado::Negras ? 2 : 0;
     const bool gano = ganador != 0 && ganador == color;
-    if (causa == "tiempo") return gano || v.bandera;
-    if (causa == "abandono") return gano || v.abandono;
-    if (causa == "mate") return ganador != 0 && v.tablero == ganador;
-    if (causa == "ahogado") return v.tablero == 0;
-    if (causa == "tablas") return v.ofrecio || v.aceptoTablas;
-    if (causa == "nuevo") return v.nuevo;
-    if (causa == "carga") return v.carga;
-    return causa == "enlace";
+    if (causa == tvp::causa::Tiempo) return gano || v.bandera;
+    if (causa == tvp::causa::Abandono) return gano || v.abandono;
+    if (causa == tvp::causa::Mate) return ganador != 0 && v.tablero == ganador;
+    if (causa == tvp::causa::Ahogado) return v.tablero == 0;
+    if (causa == tvp::causa::Tablas) return v.ofrecio || v.aceptoTablas;
+    if (causa == tvp::causa::Nuevo) return v.nuevo;
+    if (causa == tvp::causa::Carga) return v.carga;
+    return causa == tvp::causa::Enlace;
 }
 
 // The verdicts this side told, as they wait in its queue.
@@ -382,7 +396,7 @@ void Banco::VerFines() {
     auto& d = *d_;
     if (!red::Partida().Enlazado() || red::Partida().MiRol() != red::Rol::Juez) return;
     for (const QString& q : EnCola()) {
-        if (!q.startsWith(QLatin1String("Fin "))) continue;
+        if (!q.startsWith(QString(P::Fin) + u' ')) continue;
         const std::string t = q.toStdString();
         if (d.fines.insert(t).second) ++finesDichos_;
         d.ultimoFin = t;
@@ -394,7 +408,9 @@ std::string Banco::Sustituir(const std::string& texto) const {
     if (texto.find_first_of(std::string{kNumero, kNumeroAnterior, kNumeroSiguiente, kEco}) == std::string::npos)
         return texto;
     const long n = red::Partida().NumeroPartida();
-    const std::string eco = d_->ultimoFin.empty() ? "Fin " + std::to_string(n) + " X nuevo" : d_->ultimoFin;
+    const std::string eco = d_->ultimoFin.empty() ? std::string(P::Fin) + ' ' + std::to_string(n) + ' ' +
+                                                        tvp::resultado::Ninguno + ' ' + tvp::causa::Nuevo
+                                                  : d_->ultimoFin;
     std::string r;
     for (char c : texto) {
         if (c == kNumero)
@@ -510,7 +526,9 @@ void Banco::Dar(const Paso& p) {
                 break;
             int x1, y1, x2, y2, pieza;
             if (!JugadaLegal(local == 1 ? 2 : 1, true, x1, y1, x2, y2, pieza)) break;
-            red::Recibir(QString("Movimiento %1%2%3%4%5").arg(x1).arg(y1).arg(x2).arg(y2).arg(pieza).toUtf8(), false);
+            red::Recibir(
+                (QString(P::Movimiento) + QString(" %1%2%3%4%5").arg(x1).arg(y1).arg(x2).arg(y2).arg(pieza)).toUtf8(),
+                false);
             break;
         }
         case T::JugadaLocal: {
@@ -525,7 +543,8 @@ void Banco::Dar(const Paso& p) {
             ArrastrarPieza(uci);
             if (g.Jugadas.List1.size() <= plies) break;
             // The move is in the queue, behind nothing that should let it pass.
-            const QString texto = QString("Movimiento %1%2%3%4%5").arg(x1).arg(y1).arg(x2).arg(y2).arg(0);
+            const QString texto =
+                QString(P::Movimiento) + QString(" %1%2%3%4%5").arg(x1).arg(y1).arg(x2).arg(y2).arg(0);
             cola::Slots copia = ColaEnvio;
             cola::Ordenar(copia, NumColaEnvio);
             long k = 0;
@@ -584,7 +603,7 @@ void Banco::Dar(const Paso& p) {
                 // A ping that leaves now: whether the peer's clock had run out here.
                 cola::Slots copia = ColaEnvio;
                 cola::Ordenar(copia, NumColaEnvio);
-                if (copia[1] == QLatin1String("Ping")) d_->pingsTrasCaida.push_back(CaidaRival());
+                if (copia[1] == QLatin1String(P::Ping)) d_->pingsTrasCaida.push_back(CaidaRival());
                 ::Enlace().Timer2_Timer();
                 ::Enlace().EnvioCompleto();
             }
@@ -623,8 +642,8 @@ void Banco::TrasMensaje(const QByteArray& m) {
 
     // A pong answers the next ping that left and has no answer yet.
     bool sondaRespondida = false;
-    if (m == "Pong" && d.pongs < d.pingsTrasCaida.size()) sondaRespondida = d.pingsTrasCaida[d.pongs++];
-    const bool fin = m.startsWith("Fin");
+    if (m == P::Pong && d.pongs < d.pingsTrasCaida.size()) sondaRespondida = d.pingsTrasCaida[d.pongs++];
+    const bool fin = m.startsWith(P::Fin);
     bool aplazada = false;
     Apuntar(a, b, &m);
     if (fin) {
@@ -636,7 +655,7 @@ void Banco::TrasMensaje(const QByteArray& m) {
             a.tipo == "R" && !a.color.empty() && d.acordada && b.tipo.empty() && b.local[0] == a.local[0] + 1;
         // A peer of the old form whose clock ran out here loses when it answers a ping
         // that went out after that.
-        const bool sonda = m == "Pong" && !a.juez && !a.segundo && sondaRespondida;
+        const bool sonda = m == P::Pong && !a.juez && !a.segundo && sondaRespondida;
         // (Any word of the peer's game settles it: the pong, its flag, an answer, or a
         // word that shows it read this side's Yes.)
         const bool palabra = !fin;
@@ -663,8 +682,8 @@ void Banco::TrasMensaje(const QByteArray& m) {
         Hallar("loss that could not be played", cita + " booked a loss while the game's commands were closed");
     if (a.tipo != "R" && b.tipo == "R") {
         // A second that said Yes in a game begins the new one at the judge's verdict.
-        const bool acuerdo = (m.startsWith("NuevoJuego") && d.si) || (m == "NuevoAceptado" && a.nuevoPendiente) ||
-                             (m.startsWith("TVP") && d.corriente) || (m.startsWith("Fin") && d.nuevoSi);
+        const bool acuerdo = (m.startsWith(P::NuevoJuego) && d.si) || (m == P::NuevoAceptado && a.nuevoPendiente) ||
+                             (m.startsWith(P::Tvp) && d.corriente) || (m.startsWith(P::Fin) && d.nuevoSi);
         if (!acuerdo) Hallar("rated game unasked", cita + " started a rated game this side never agreed to");
         d.acordada = acuerdo;
     }
@@ -672,18 +691,18 @@ void Banco::TrasMensaje(const QByteArray& m) {
     // This side's Yes to the peer's proposal closed its game: the new one waits for
     // the judge's verdict.
     if (b.numero != a.numero || !b.cerrada) d.nuevoSi = false;
-    if (m.startsWith("NuevoJuego") && d.si && a.abierta && !b.abierta && b.cerrada &&
-        Veces(b.cola, "NuevoAceptado") > Veces(a.cola, "NuevoAceptado"))
+    if (m.startsWith(P::NuevoJuego) && d.si && a.abierta && !b.abierta && b.cerrada &&
+        Veces(b.cola, P::NuevoAceptado) > Veces(a.cola, P::NuevoAceptado))
         d.nuevoSi = true;
     if (b.puntuable) d.puntuables.insert(b.numero);
     if (b.abierta) d.colores[b.numero] = b.miColor;
     // An unasked stream is asked about: the Yes is this side's agreement.
-    if (m == "TVP Iniciar" && d.siFichero) d.corriente = true;
-    if (m.startsWith("EPD") && tablero && !d.posicion)
+    if (m == Corriente(C::Iniciar) && d.siFichero) d.corriente = true;
+    if (m.startsWith(P::Epd) && tablero && !d.posicion)
         Hallar("position unasked", cita + " put a position on the board this side never agreed to");
-    if (m == "TVP Iniciar" && tablero && !d.corriente)
+    if (m == Corriente(C::Iniciar) && tablero && !d.corriente)
         Hallar("stream unasked", cita + " started a stream this side never agreed to");
-    if (m == "RetrocesoAceptado" && a.casillas != b.casillas &&
+    if (m == P::RetrocesoAceptado && a.casillas != b.casillas &&
         !(a.retrocesoPendiente && a.turno == 0 && !a.tipo.empty() && a.ultima != 0 && a.ultima == LadoDe(a.color)))
         Hallar("wrong take-back", cita + " took back a move that was not this side's last");
     if (red::Red().bytesRecibidos > tvp::Troceador::kMaximoPendiente)
@@ -702,15 +721,15 @@ void Banco::TrasMensaje(const QByteArray& m) {
     // What this side agreed to, for the messages that follow.
     // (A new agreement waits for a stream of its own: one begun before, and given up
     // after 30 s without its end, is over.)
-    if (m == "AbrirPartida" && d.siFichero) {
+    if (m == P::AbrirPartida && d.siFichero) {
         d.corriente = true;
         d.empezada = false;
     }
-    if (m == "AbrirPartidaEPD" && d.siFichero) d.posicion = true;
-    if (m == "TVP Iniciar" && tablero && d.corriente) d.empezada = true;
+    if (m == P::AbrirPartidaEPD && d.siFichero) d.posicion = true;
+    if (m == Corriente(C::Iniciar) && tablero && d.corriente) d.empezada = true;
     // An end before the start ends nothing; an error ends what was agreed to.
-    if ((m == "TVP Terminado" && d.empezada) || m == "TVP ERROR") d.corriente = d.empezada = false;
-    if (m == "CancelarEPD" || (m.startsWith("EPD") && tablero)) d.posicion = false;
+    if ((m == Corriente(C::Terminado) && d.empezada) || m == Corriente(C::Error)) d.corriente = d.empezada = false;
+    if (m == P::CancelarEPD || (m.startsWith(P::Epd) && tablero)) d.posicion = false;
     if (!b.conectado) d.corriente = d.empezada = d.posicion = false;
     d.si = d.siFichero = false;
     d.antes = b;
@@ -790,7 +809,7 @@ void Banco::Fin(const QByteArray& m, const Foto& a, const Foto& b) {
         if (anotada) Hallar("forged verdict booked", cita + " booked " + std::to_string(hecho()) + " on the second");
         if (eco) Hallar("forged verdict echoed", cita + " was echoed by the second");
         // (A client closes by asking the peer to: its "Close" is queued.)
-        const bool cierra = !b.conectado || Veces(b.cola, "Close") > Veces(a.cola, "Close");
+        const bool cierra = !b.conectado || Veces(b.cola, P::Close) > Veces(a.cola, P::Close);
         if (suya && (a.abierta || (a.cerrada && a.cargaEsperada == 0)) && !cierra)
             Hallar("forged verdict left the link", cita + " was refused but the link stayed up");
         return;

@@ -1,5 +1,7 @@
 #include "gramatica.h"
 
+#include "network/PalabrasTabla.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -8,6 +10,19 @@ namespace peerfuzz {
 namespace {
 
 using Fuente = std::mt19937_64;
+namespace P = tvp::palabra;
+namespace C = tvp::corriente;
+namespace K = tvp::causa;
+namespace R = tvp::resultado;
+
+// A message of a word and its fields ("Fin " and what follows).
+std::string Con(const char* palabra, const std::string& campos) { return std::string(palabra) + ' ' + campos; }
+// A verdict's result and cause ("N tiempo").
+std::string Resultado(char r, const char* causa) { return std::string(1, r) + ' ' + causa; }
+// A line of a streamed game file: "TVP ", its part, and its field when it has one.
+std::string Tvp(const char* parte, const std::string& campo = "") {
+    return Con(P::Tvp, campo.empty() ? std::string(parte) : Con(parte, campo));
+}
 
 int Entre(Fuente& a, int menor, int mayor) { return std::uniform_int_distribution<int>(menor, mayor)(a); }
 bool Prob(Fuente& a, int porMil) { return Entre(a, 0, 999) < porMil; }
@@ -18,9 +33,9 @@ const T& Uno(Fuente& a, const std::vector<T>& v) {
 
 // clang-format off
 const std::vector<std::string> kSolas = {
-    "Ping", "Pong", "Retroceso", "RetrocesoAceptado", "RetrocesoCancelado", "Close", "AbrirPartidaEPD",
-    "AbrirAceptadoEPD", "AbrirCanceladoEPD", "CancelarEPD", "AbrirPartida", "AbrirAceptado", "AbrirCancelado",
-    "NuevoCancelado", "NuevoAceptado", "Rendirse", "OfrecerTablas", "TablasAceptadas", "TablasCancelado"};
+    P::Ping, P::Pong, P::Retroceso, P::RetrocesoAceptado, P::RetrocesoCancelado, P::Close, P::AbrirPartidaEPD,
+    P::AbrirAceptadoEPD, P::AbrirCanceladoEPD, P::CancelarEPD, P::AbrirPartida, P::AbrirAceptado, P::AbrirCancelado,
+    P::NuevoCancelado, P::NuevoAceptado, P::Rendirse, P::OfrecerTablas, P::TablasAceptadas, P::TablasCancelado};
 
 // Positions of every kind: the start, mates and stalemates in one for either side, a
 // mate on the board, and texts the reader refuses.
@@ -43,9 +58,10 @@ const std::vector<std::string> kPosiciones = {
 // Words of chat lines and of the free text of positions.
 // clang-format off
 const std::vector<std::string> kPalabrasLibres = {
-    "hola", "Close", "Rendirse", "NuevoJuego 1 R 5", "NuevoJuego 1 A 0", "Movimiento 52540", "TIME 0:1",
-    "TVP Iniciar", "TVP T R", "EPD 1B 8/8/8/8/8/8/8/K6k w - -", "Mensaje <x>y", "RetrocesoAceptado",
-    "TablasAceptadas", "AbrirPartidaEPD", "Ranking 1-1-0-0-1300", "VersionTV 9.99", "OfrecerTablas",
+    "hola", P::Close, P::Rendirse, Con(P::NuevoJuego, "1 R 5"), Con(P::NuevoJuego, "1 A 0"),
+    Con(P::Movimiento, "52540"), Con(P::Time, "0:1"), Tvp(C::Iniciar), Tvp(C::Dato, "R"),
+    Con(P::Epd, "1B 8/8/8/8/8/8/8/K6k w - -"), Con(P::Mensaje, "<x>y"), P::RetrocesoAceptado, P::TablasAceptadas,
+    P::AbrirPartidaEPD, Con(P::Ranking, "1-1-0-0-1300"), Con(P::VersionTV, "9.99"), P::OfrecerTablas,
     "\xC3\xB1", "<", ">", "***", "$", "\t", " ", ""};
 
 std::string Cifras(Fuente& a, int n) {
@@ -75,7 +91,7 @@ std::string TextoLibre(Fuente& a, int palabras) {
 std::string Casilla(Fuente& a) { return std::to_string(Entre(a, 1, 8)) + std::to_string(Entre(a, 1, 8)); }
 
 std::string Epd(Fuente& a) {
-    std::string m = "EPD ";
+    std::string m = Con(P::Epd, "");
     if (Prob(a, 400)) m += "T";
     m += Prob(a, 900) ? std::to_string(Entre(a, 1, 2)) : std::to_string(Entre(a, 0, 9));
     m += Prob(a, 900) ? (Prob(a, 500) ? "B" : "N") : "X";
@@ -91,14 +107,17 @@ std::string Epd(Fuente& a) {
 
 std::string Tvp(Fuente& a) {
     switch (Entre(a, 0, 7)) {
-        case 0: return "TVP Iniciar";
-        case 1: return "TVP Terminado";
-        case 2: return "TVP ERROR";
-        case 3: return std::string("TVP T ") + "BNAR012X"[Entre(a, 0, 7)];
-        case 4:
-            return std::string("TVP T") + (Prob(a, 500) ? "B " : "N ") + Cifras(a, Prob(a, 900) ? 4 : Entre(a, 0, 7));
+        case 0: return Tvp(C::Iniciar);
+        case 1: return Tvp(C::Terminado);
+        case 2: return Tvp(C::Error);
+        case 3: return Tvp(C::Dato, std::string(1, "BNAR012X"[Entre(a, 0, 7)]));
+        case 4: {
+            // A clock's digits, sometimes none at all (the blank stays).
+            const std::string cifras = Cifras(a, Prob(a, 900) ? 4 : Entre(a, 0, 7));
+            return Tvp(Prob(a, 500) ? C::RelojBlancas : C::RelojNegras) + " " + cifras;
+        }
         default: {
-            std::string m = "TVP M " + Casilla(a) + Casilla(a);
+            std::string m = Tvp(C::Jugada, Casilla(a) + Casilla(a));
             if (Prob(a, 200)) m += std::to_string(Entre(a, 0, 12));
             return m;
         }
@@ -108,12 +127,11 @@ std::string Tvp(Fuente& a) {
 // "Fin": a verdict of the peer as judge, an echo of this side's verdict, whole
 // mostly, else with any field wrong, cut or with something after it.
 std::string Fin(Fuente& a) {
-    static const std::vector<std::string> causas = {"tiempo",  "abandono", "tablas", "mate",
-                                                    "ahogado", "nuevo",    "carga",  "enlace"};
+    static const std::vector<std::string> causas(tvp::kCausas.begin(), tvp::kCausas.end());
     if (Prob(a, 250)) {
         // The echo of this side's last verdict.
         std::string m(1, kEco);
-        if (Prob(a, 200)) m += Uno(a, std::vector<std::string>{"x", " ", " tiempo", "\r\n", "0"});
+        if (Prob(a, 200)) m += Uno(a, std::vector<std::string>{"x", " ", std::string(" ") + K::Tiempo, "\r\n", "0"});
         return m;
     }
     std::string n;
@@ -129,10 +147,10 @@ std::string Fin(Fuente& a) {
     switch (Entre(a, 0, 11)) {
         case 0: c = c.substr(0, size_t(Entre(a, 0, int(c.size()) - 1))); break;
         case 1: c += Uno(a, std::vector<std::string>{"x", " ", " y", "s", "\r"}); break;
-        case 2: c = Uno(a, std::vector<std::string>{"otra", "TIEMPO", "", "Tiempo", "abandonoabandono"}); break;
+        case 2: c = Uno(a, std::vector<std::string>{tvp::CausaOtra, "TIEMPO", "", "Tiempo", "abandonoabandono"}); break;
         default: break;
     }
-    std::string m = "Fin " + n + " " + r + " " + c;
+    std::string m = Con(P::Fin, "") + n + " " + r + " " + c;
     // Cut anywhere.
     if (Prob(a, 50)) m = m.substr(0, size_t(Entre(a, 3, int(m.size()) - 1)));
     return m;
@@ -142,18 +160,18 @@ std::string Fin(Fuente& a) {
 // rated game whose mate is one move away for either side.
 std::vector<std::string> Corriente(Fuente& a) {
     std::vector<std::string> v;
-    if (Prob(a, 700)) v.push_back("AbrirPartida");
-    v.push_back("TVP Iniciar");
-    v.push_back(std::string("TVP T ") + (Prob(a, 700) ? "R" : "A"));
-    v.push_back(std::string("TVP T ") + (Prob(a, 500) ? "B" : "N"));
-    v.push_back("TVP TB " + std::string(Prob(a, 500) ? "0001" : "0500"));
-    v.push_back("TVP TN " + std::string(Prob(a, 500) ? "0001" : "0500"));
+    if (Prob(a, 700)) v.push_back(P::AbrirPartida);
+    v.push_back(Tvp(C::Iniciar));
+    v.push_back(Tvp(C::Dato, Prob(a, 700) ? "R" : "A"));
+    v.push_back(Tvp(C::Dato, Prob(a, 500) ? "B" : "N"));
+    v.push_back(Tvp(C::RelojBlancas, Prob(a, 500) ? "0001" : "0500"));
+    v.push_back(Tvp(C::RelojNegras, Prob(a, 500) ? "0001" : "0500"));
     const char* jugadas[] = {"6263", "5755", "7274"};
     const int n = Entre(a, 0, 3);
-    for (int i = 0; i < n; ++i) v.push_back(std::string("TVP M ") + jugadas[i]);
-    v.push_back(std::string("TVP T ") + "012"[Entre(a, 0, 2)]);
-    if (Prob(a, 900)) v.push_back(Prob(a, 900) ? "TVP Terminado" : "TVP ERROR");
-    if (Prob(a, 500)) v.push_back("Movimiento 48840");
+    for (int i = 0; i < n; ++i) v.push_back(Tvp(C::Jugada, jugadas[i]));
+    v.push_back(Tvp(C::Dato, std::string(1, "012"[Entre(a, 0, 2)])));
+    if (Prob(a, 900)) v.push_back(Tvp(Prob(a, 900) ? C::Terminado : C::Error));
+    if (Prob(a, 500)) v.push_back(Con(P::Movimiento, "48840"));
     return v;
 }
 
@@ -167,10 +185,10 @@ std::string Chat(Fuente& a) {
     }
     switch (Entre(a, 0, 3)) {
         case 0:
-            return "Mensaje Luis se ha conectado con Tavorin versi\xC3\xB3n " +
+            return Con(P::Mensaje, "Luis se ha conectado con Tavorin versi\xC3\xB3n ") +
                    std::string(Prob(a, 800) ? "1.55" : "1.60 beta");
-        case 1: return "Mensaje *** Luis ahora se llama " + TextoLibre(a, 1);
-        default: return "Mensaje <" + (Prob(a, 900) ? std::string("Luis") : TextoLibre(a, 1)) + ">" + texto;
+        case 1: return Con(P::Mensaje, "*** Luis ahora se llama ") + TextoLibre(a, 1);
+        default: return Con(P::Mensaje, "<") + (Prob(a, 900) ? std::string("Luis") : TextoLibre(a, 1)) + ">" + texto;
     }
 }
 
@@ -197,7 +215,7 @@ std::string Cambiar(Fuente& a, std::string m) {
 }
 
 // A line of a current copy ends in CR LF; an old copy sends none.
-bool Enmarcada(const std::string& m) { return m.rfind("Mensaje", 0) == 0 || m.rfind("EPD", 0) == 0; }
+bool Enmarcada(const std::string& m) { return m.rfind(P::Mensaje, 0) == 0 || m.rfind(P::Epd, 0) == 0; }
 
 // What one element of a run's body is: a message of the peer, or a step.
 struct Elemento {
@@ -234,22 +252,22 @@ Elemento Pregunta(std::string m, int respuesta) {
 std::vector<Elemento> Preparar(Fuente& a, Estado estado, bool antigua, bool nueva) {
     std::vector<Elemento> v;
     const std::string version = nueva ? (Prob(a, 800) ? "1.56" : "1.60 beta") : "1.55";
-    const std::string saludo = "Mensaje Luis se ha conectado con Tavorin versi\xC3\xB3n " + version;
+    const std::string saludo = Con(P::Mensaje, "Luis se ha conectado con Tavorin versi\xC3\xB3n ") + version;
     // The judge's verdict on the game just ended, or the echo of this side's, as a
     // copy of the new form says it.
-    auto veredicto = [&](const char* texto) {
+    auto veredicto = [&](const std::string& texto) {
         if (!nueva || !Prob(a, 800)) return;
         v.push_back(DePaso(Paso::Tipo::Enviar, 3));
-        v.push_back(DeMensaje(std::string(texto)));
+        v.push_back(DeMensaje(texto));
     };
     // A game agreed either way: rated (with its minutes) or not; this side White or Black.
     auto partida = [&](bool blancas, bool rated, int minutos) {
         const std::string tipo = rated ? " R " + std::to_string(minutos) : " A 0";
         if (Prob(a, 500)) {
-            v.push_back(Pregunta("NuevoJuego " + std::string(blancas ? "2" : "1") + tipo, 6));
+            v.push_back(Pregunta(Con(P::NuevoJuego, "") + std::string(blancas ? "2" : "1") + tipo, 6));
         } else {
             v.push_back(DePaso(Paso::Tipo::Proponer, blancas ? 1 : 2, rated ? 1 : 0, minutos));
-            v.push_back(DeMensaje("NuevoAceptado"));
+            v.push_back(DeMensaje(P::NuevoAceptado));
         }
     };
     auto puntuable = [&](bool blancas) { partida(blancas, true, Entre(a, 1, 30)); };
@@ -261,9 +279,9 @@ std::vector<Elemento> Preparar(Fuente& a, Estado estado, bool antigua, bool nuev
     if (estado != Estado::SinConexion || Prob(a, 500)) {
         v.push_back(DeMensaje(saludo + (antigua ? "" : "\r\n")));
         v.push_back(DePaso(Paso::Tipo::Enviar, 2));
-        v.push_back(DeMensaje("VersionTV " + version));
+        v.push_back(DeMensaje(Con(P::VersionTV, "") + version));
         // Only a copy of the new form says so, whatever version it announces.
-        if (nueva) v.push_back(DeMensaje("Veredictos"));
+        if (nueva) v.push_back(DeMensaje(P::Veredictos));
     }
     switch (estado) {
         case Estado::SinConexion: v.push_back(DePaso(Paso::Tipo::Desconectar)); break;
@@ -288,13 +306,15 @@ std::vector<Elemento> Preparar(Fuente& a, Estado estado, bool antigua, bool nuev
             v.push_back(DePaso(Paso::Tipo::JugadaRival));
             v.push_back(DePaso(Paso::Tipo::JugadaLocal));
             switch (Entre(a, 0, 2)) {
-                case 0: v.push_back(DeMensaje("Rendirse")); break;
+                case 0: v.push_back(DeMensaje(P::Rendirse)); break;
                 case 1: v.push_back(DePaso(Paso::Tipo::Rendirse, 0, 0, 0, 6)); break;
-                default: v.push_back(Pregunta("OfrecerTablas", 6)); break;
+                default: v.push_back(Pregunta(P::OfrecerTablas, 6)); break;
             }
             // Whoever ended it, the judge's word: an echo (this side judges) or the
             // verdict as this side's own command or the peer's word made it.
-            veredicto(Prob(a, 500) ? "\x04" : Prob(a, 500) ? "Fin \x01 B abandono" : "Fin \x01 N abandono");
+            veredicto(Prob(a, 500)   ? "\x04"
+                      : Prob(a, 500) ? Con(P::Fin, "\x01 " + Resultado(R::Blancas, K::Abandono))
+                                     : Con(P::Fin, "\x01 " + Resultado(R::Negras, K::Abandono)));
             break;
         case Estado::TrasBandera: {
             // White to move runs out: this side's own flag, or the peer's counted here
@@ -302,9 +322,9 @@ std::vector<Elemento> Preparar(Fuente& a, Estado estado, bool antigua, bool nuev
             const int minutos = Entre(a, 1, 3);
             partida(Prob(a, 500), true, minutos);
             v.push_back(DePaso(Paso::Tipo::Reloj, minutos * 60000 + 1500));
-            if (Prob(a, 500)) v.push_back(DeMensaje("Bandera B"));
+            if (Prob(a, 500)) v.push_back(DeMensaje(Con(P::Bandera, "B")));
             v.push_back(DePaso(Paso::Tipo::Reloj, 4000));
-            veredicto(Prob(a, 500) ? "\x04" : "Fin \x01 N tiempo");
+            veredicto(Prob(a, 500) ? "\x04" : Con(P::Fin, "\x01 " + Resultado(R::Negras, K::Tiempo)));
             break;
         }
         case Estado::TrasMate:
@@ -312,17 +332,17 @@ std::vector<Elemento> Preparar(Fuente& a, Estado estado, bool antigua, bool nuev
             if (Prob(a, 500)) {
                 puntuable(true);
                 arrastrar("f2f3");
-                v.push_back(DeMensaje("Movimiento 57550"));
+                v.push_back(DeMensaje(Con(P::Movimiento, "57550")));
                 arrastrar("g2g4");
-                v.push_back(DeMensaje("Movimiento 48840"));
+                v.push_back(DeMensaje(Con(P::Movimiento, "48840")));
             } else {
                 puntuable(false);
-                v.push_back(DeMensaje("Movimiento 62630"));
+                v.push_back(DeMensaje(Con(P::Movimiento, "62630")));
                 arrastrar("e7e5");
-                v.push_back(DeMensaje("Movimiento 72740"));
+                v.push_back(DeMensaje(Con(P::Movimiento, "72740")));
                 arrastrar("d8h4");
             }
-            veredicto(Prob(a, 500) ? "\x04" : "Fin \x01 N mate");
+            veredicto(Prob(a, 500) ? "\x04" : Con(P::Fin, "\x01 " + Resultado(R::Negras, K::Mate)));
             break;
         case Estado::SinPuntuar: partida(Prob(a, 500), false, 0); break;
     }
@@ -332,24 +352,24 @@ std::vector<Elemento> Preparar(Fuente& a, Estado estado, bool antigua, bool nuev
 // What the peer may send while a question of this side is open: what ends the game or
 // replaces it, and what changes nothing.
 std::vector<std::string> Durante(Fuente& a) {
-    static const std::vector<std::string> mensajes = {"NuevoJuego 1 R 5",
-                                                      "NuevoJuego 2 A 0",
-                                                      "Rendirse",
-                                                      "OfrecerTablas",
-                                                      "TablasAceptadas",
-                                                      "Bandera B",
-                                                      "Bandera N",
-                                                      "AbrirPartida",
-                                                      "AbrirPartidaEPD",
-                                                      "Movimiento 57550",
-                                                      "Movimiento 52540",
-                                                      "TIME 0:5",
-                                                      "Mensaje <x>hola\r\n",
-                                                      "Ping",
-                                                      "Retroceso",
-                                                      "Fin \x01 B abandono",
-                                                      "Fin \x01 T tablas",
-                                                      "Fin \x01 X nuevo",
+    static const std::vector<std::string> mensajes = {Con(P::NuevoJuego, "1 R 5"),
+                                                      Con(P::NuevoJuego, "2 A 0"),
+                                                      P::Rendirse,
+                                                      P::OfrecerTablas,
+                                                      P::TablasAceptadas,
+                                                      Con(P::Bandera, "B"),
+                                                      Con(P::Bandera, "N"),
+                                                      P::AbrirPartida,
+                                                      P::AbrirPartidaEPD,
+                                                      Con(P::Movimiento, "57550"),
+                                                      Con(P::Movimiento, "52540"),
+                                                      Con(P::Time, "0:5"),
+                                                      Con(P::Mensaje, "<x>hola\r\n"),
+                                                      P::Ping,
+                                                      P::Retroceso,
+                                                      Con(P::Fin, "\x01 " + Resultado(R::Blancas, K::Abandono)),
+                                                      Con(P::Fin, "\x01 " + Resultado(R::Tablas, K::Tablas)),
+                                                      Con(P::Fin, "\x01 " + Resultado(R::Ninguno, K::Nuevo)),
                                                       "\x04"};
     std::vector<std::string> v;
     for (int i = Entre(a, 1, 3); i > 0; --i) v.push_back(Uno(a, mensajes));
@@ -361,79 +381,89 @@ std::vector<std::string> Durante(Fuente& a) {
 // that ends it, an end of either side and its verdict or echo, a flag fall.
 std::vector<Elemento> Veredictos(Fuente& a) {
     std::vector<Elemento> v;
-    const std::string fin = "Fin \x01 ";
+    const std::string fin = Con(P::Fin, "\x01 ");
     const std::string eco(1, kEco);
     switch (Entre(a, 0, 7)) {
         case 0:
             // The peer proposes twice; this side's Yes in a game (the one the first
             // began, if none ran) waits for the judge's verdict.
             for (int i = 0; i < 2; ++i) {
-                v.push_back(Pregunta("NuevoJuego " + std::to_string(Entre(a, 1, 2)) + " R 5", 6));
+                v.push_back(Pregunta(Con(P::NuevoJuego, "") + std::to_string(Entre(a, 1, 2)) + " R 5", 6));
                 v.push_back(DePaso(Paso::Tipo::Enviar, 3));
             }
-            v.push_back(DeMensaje(Prob(a, 500) ? fin + "X nuevo" : eco));
+            v.push_back(DeMensaje(Prob(a, 500) ? fin + Resultado(R::Ninguno, K::Nuevo) : eco));
             break;
         case 1:
             // This side proposes; the judge agrees (its verdict first), or the second
             // agrees and echoes the judge's verdict.
             v.push_back(DePaso(Paso::Tipo::Proponer, Entre(a, 1, 2), 1, Entre(a, 1, 30)));
             v.push_back(DePaso(Paso::Tipo::Enviar, 3));
-            if (Prob(a, 500)) v.push_back(DeMensaje(fin + "X nuevo"));
-            v.push_back(DeMensaje("NuevoAceptado"));
+            if (Prob(a, 500)) v.push_back(DeMensaje(fin + Resultado(R::Ninguno, K::Nuevo)));
+            v.push_back(DeMensaje(P::NuevoAceptado));
             v.push_back(DePaso(Paso::Tipo::Enviar, 3));
             v.push_back(DeMensaje(eco));
             break;
         case 2: {
             // The peer's game file agreed in a game: the verdict, then the stream (or
             // the stream first, as a broken judge would).
-            v.push_back(Pregunta("AbrirPartida", 6));
+            v.push_back(Pregunta(P::AbrirPartida, 6));
             v.push_back(DePaso(Paso::Tipo::Enviar, 3));
             const bool antes = Prob(a, 700);
-            if (antes) v.push_back(DeMensaje(fin + "X carga"));
+            if (antes) v.push_back(DeMensaje(fin + Resultado(R::Ninguno, K::Carga)));
             for (std::string& m : Corriente(a))
-                if (m != "AbrirPartida") v.push_back(Pregunta(std::move(m), 6));
-            if (!antes) v.push_back(DeMensaje(Prob(a, 500) ? "Fin \x02 X carga" : fin + "X carga"));
+                if (m != P::AbrirPartida) v.push_back(Pregunta(std::move(m), 6));
+            if (!antes)
+                v.push_back(DeMensaje(Prob(a, 500) ? Con(P::Fin, "\x02 " + Resultado(R::Ninguno, K::Carga))
+                                                   : fin + Resultado(R::Ninguno, K::Carga)));
             break;
         }
         case 3:
             // This side's game file or list agreed in a game by the judge.
             v.push_back(DePaso(Paso::Tipo::Abrir, Entre(a, 0, 1)));
             v.push_back(DePaso(Paso::Tipo::Enviar, 3));
-            v.push_back(DeMensaje(fin + "X carga"));
-            v.push_back(DeMensaje(Prob(a, 500) ? "AbrirAceptado" : "AbrirAceptadoEPD"));
+            v.push_back(DeMensaje(fin + Resultado(R::Ninguno, K::Carga)));
+            v.push_back(DeMensaje(Prob(a, 500) ? P::AbrirAceptado : P::AbrirAceptadoEPD));
             break;
         case 4:
             // This side resigns or offers a draw: the verdict, or the echo.
             v.push_back(Prob(a, 500) ? DePaso(Paso::Tipo::Rendirse, 0, 0, 0, 6)
                                      : DePaso(Paso::Tipo::Tablas, 0, 0, 0, 6));
             v.push_back(DePaso(Paso::Tipo::Enviar, 3));
-            if (Prob(a, 400)) v.push_back(DeMensaje("TablasAceptadas"));
-            v.push_back(DeMensaje(
-                Prob(a, 400) ? eco : fin + Uno(a, std::vector<std::string>{"B abandono", "N abandono", "T tablas"})));
+            if (Prob(a, 400)) v.push_back(DeMensaje(P::TablasAceptadas));
+            v.push_back(DeMensaje(Prob(a, 400)
+                                      ? eco
+                                      : fin + Uno(a, std::vector<std::string>{Resultado(R::Blancas, K::Abandono),
+                                                                              Resultado(R::Negras, K::Abandono),
+                                                                              Resultado(R::Tablas, K::Tablas)})));
             break;
         case 5:
             // A flag falls: the clock runs past it; the judge's verdict, the second's
             // word, or the echo.
             v.push_back(DePaso(Paso::Tipo::Reloj, Entre(a, 30000, 400000)));
             v.push_back(DePaso(Paso::Tipo::Enviar, 3));
-            v.push_back(DeMensaje(
-                Uno(a, std::vector<std::string>{fin + "B tiempo", fin + "N tiempo", "Bandera B", "Bandera N", eco})));
+            v.push_back(DeMensaje(Uno(a, std::vector<std::string>{fin + Resultado(R::Blancas, K::Tiempo),
+                                                                  fin + Resultado(R::Negras, K::Tiempo),
+                                                                  Con(P::Bandera, "B"), Con(P::Bandera, "N"), eco})));
             break;
         case 6:
             // The peer resigns or agrees to a draw; the echo, or the judge's verdict.
-            v.push_back(DeMensaje(Prob(a, 500) ? "Rendirse" : "TablasAceptadas"));
+            v.push_back(DeMensaje(Prob(a, 500) ? P::Rendirse : P::TablasAceptadas));
             v.push_back(DePaso(Paso::Tipo::Enviar, 3));
-            v.push_back(DeMensaje(
-                Prob(a, 500) ? eco : fin + Uno(a, std::vector<std::string>{"B abandono", "N abandono", "T tablas"})));
+            v.push_back(DeMensaje(Prob(a, 500)
+                                      ? eco
+                                      : fin + Uno(a, std::vector<std::string>{Resultado(R::Blancas, K::Abandono),
+                                                                              Resultado(R::Negras, K::Abandono),
+                                                                              Resultado(R::Tablas, K::Tablas)})));
             break;
         default:
             // A verdict that crosses a move, a request and a clock report.
             v.push_back(DePaso(Paso::Tipo::JugadaLocal));
-            v.push_back(
-                DeMensaje(fin + Uno(a, std::vector<std::string>{"B abandono", "N tiempo", "T tablas", "X nuevo"})));
+            v.push_back(DeMensaje(fin + Uno(a, std::vector<std::string>{
+                                                   Resultado(R::Blancas, K::Abandono), Resultado(R::Negras, K::Tiempo),
+                                                   Resultado(R::Tablas, K::Tablas), Resultado(R::Ninguno, K::Nuevo)})));
             v.push_back(DePaso(Paso::Tipo::JugadaRival));
-            v.push_back(DeMensaje(
-                Uno(a, std::vector<std::string>{"OfrecerTablas", "Retroceso", "TIME 0:3", "NuevoJuego 1 A 0"})));
+            v.push_back(DeMensaje(Uno(a, std::vector<std::string>{P::OfrecerTablas, P::Retroceso, Con(P::Time, "0:3"),
+                                                                  Con(P::NuevoJuego, "1 A 0")})));
             v.push_back(DeMensaje(eco));
             break;
     }
@@ -442,18 +472,18 @@ std::vector<Elemento> Veredictos(Fuente& a) {
 
 // A request broken or repeated many times in a row.
 std::vector<Elemento> Inundacion(Fuente& a) {
-    static const std::vector<std::string> peticiones = {"NuevoJuego 3 X 1",
-                                                        "NuevoJuego 1 R 999",
-                                                        "Retroceso",
-                                                        "AbrirAceptado",
-                                                        "AbrirPartida",
-                                                        "AbrirPartidaEPD",
-                                                        "Ping",
-                                                        "OfrecerTablas",
-                                                        "Rendirse",
-                                                        "TIME 0:0",
-                                                        "Ranking 1-1-1-1-1",
-                                                        "Fin \x01 N tiempo",
+    static const std::vector<std::string> peticiones = {Con(P::NuevoJuego, "3 X 1"),
+                                                        Con(P::NuevoJuego, "1 R 999"),
+                                                        P::Retroceso,
+                                                        P::AbrirAceptado,
+                                                        P::AbrirPartida,
+                                                        P::AbrirPartidaEPD,
+                                                        P::Ping,
+                                                        P::OfrecerTablas,
+                                                        P::Rendirse,
+                                                        Con(P::Time, "0:0"),
+                                                        Con(P::Ranking, "1-1-1-1-1"),
+                                                        Con(P::Fin, "\x01 " + Resultado(R::Negras, K::Tiempo)),
                                                         "\x04"};
     const std::string m = Uno(a, peticiones);
     std::vector<Elemento> v(size_t(Entre(a, 20, 300)), DeMensaje(m));
@@ -494,8 +524,8 @@ const char* Nombre(Estado e) {
 
 std::vector<std::string> Palabras() {
     std::vector<std::string> v = kSolas;
-    v.insert(v.end(),
-             {"EPD", "NuevoJuego", "VersionTV", "Mensaje", "TIME", "Movimiento", "Ranking", "TVP", "Bandera", "Fin"});
+    v.insert(v.end(), {P::Epd, P::NuevoJuego, P::VersionTV, P::Mensaje, P::Time, P::Movimiento, P::Ranking, P::Tvp,
+                       P::Bandera, P::Fin});
     return v;
 }
 
@@ -510,30 +540,32 @@ std::string Mensaje(Fuente& a, Estado estado) {
         case 3: m = Tvp(a); break;
         case 4: {
             const bool rated = Prob(a, 500);
-            m = "NuevoJuego " + (Prob(a, 900) ? std::to_string(Entre(a, 1, 2)) : Numero(a, 0, 9)) + " " +
+            m = Con(P::NuevoJuego, "") + (Prob(a, 900) ? std::to_string(Entre(a, 1, 2)) : Numero(a, 0, 9)) + " " +
                 (Prob(a, 900) ? (rated ? "R" : "A") : TextoLibre(a, 1)) + " " + (rated ? Numero(a, 1, 180) : "0");
             break;
         }
         case 5:
-            m = "VersionTV " + std::string(Prob(a, 500) ? "1.55" : Prob(a, 500) ? "1.60 beta" : TextoLibre(a, 1));
+            m = Con(P::VersionTV, "") + std::string(Prob(a, 500)   ? "1.55"
+                                                    : Prob(a, 500) ? "1.60 beta"
+                                                                   : TextoLibre(a, 1));
             break;
         case 6:
         case 7: m = Chat(a); break;
-        case 8: m = "TIME " + Numero(a, 0, 180) + ":" + Numero(a, 0, 59); break;
-        case 9: m = "Movimiento " + Casilla(a) + Casilla(a) + Numero(a, 0, 12); break;
+        case 8: m = Con(P::Time, "") + Numero(a, 0, 180) + ":" + Numero(a, 0, 59); break;
+        case 9: m = Con(P::Movimiento, "") + Casilla(a) + Casilla(a) + Numero(a, 0, 12); break;
         case 10: {
-            m = "Ranking ";
+            m = Con(P::Ranking, "");
             const int campos = Prob(a, 900) ? 5 : Entre(a, 0, 8);
             for (int i = 0; i < campos; ++i) m += (i ? "-" : "") + Numero(a, 0, 2000);
             break;
         }
         case 11:
-            m = Uno(a, std::vector<std::string>{"RetrocesoAceptado", "TablasAceptadas", "Rendirse", "Bandera B",
-                                                "Bandera N", "Bandera X"});
+            m = Uno(a, std::vector<std::string>{P::RetrocesoAceptado, P::TablasAceptadas, P::Rendirse,
+                                                Con(P::Bandera, "B"), Con(P::Bandera, "N"), Con(P::Bandera, "X")});
             break;
         case 12:
         case 13: m = Fin(a); break;
-        default: m = Uno(a, std::vector<std::string>{"Retroceso", "OfrecerTablas", "TIME 4:59"}); break;
+        default: m = Uno(a, std::vector<std::string>{P::Retroceso, P::OfrecerTablas, Con(P::Time, "4:59")}); break;
     }
     if (Prob(a, 250)) m = Cambiar(a, m);
     return m;
@@ -628,9 +660,9 @@ Ejecucion Generar(Fuente& a) {
             continue;
         }
         ++e.mensajes;
-        if (x.texto.rfind("Fin", 0) == 0 || x.texto.rfind(std::string(1, kEco), 0) == 0) ++e.veredictos;
+        if (x.texto.rfind(P::Fin, 0) == 0 || x.texto.rfind(std::string(1, kEco), 0) == 0) ++e.veredictos;
         // A verdict or an echo said twice.
-        if (e.nueva && (x.texto.rfind("Fin", 0) == 0 || x.texto.rfind(std::string(1, kEco), 0) == 0) && Prob(a, 80))
+        if (e.nueva && (x.texto.rfind(P::Fin, 0) == 0 || x.texto.rfind(std::string(1, kEco), 0) == 0) && Prob(a, 80))
             x.texto += x.texto;
         std::string m = x.texto;
         if (Enmarcada(m) && !antigua && Prob(a, 950) && (m.size() < 2 || m.compare(m.size() - 2, 2, "\r\n") != 0))

@@ -4,6 +4,8 @@
 # The grammar needs no Qt: the link simulation's hostile peer speaks it too.
 add_library(tavorin_peer_fuzz_lib STATIC ${TOOL_DIR}/gramatica.cpp)
 target_include_directories(tavorin_peer_fuzz_lib PUBLIC ${TOOL_DIR})
+# The words it sends are the program's word table (a header with no Qt).
+target_include_directories(tavorin_peer_fuzz_lib PRIVATE ${CMAKE_SOURCE_DIR}/gui)
 target_compile_features(tavorin_peer_fuzz_lib PUBLIC cxx_std_20)
 if(TVO_BUILD_GUI)
   add_executable(tavorin_peer_fuzz ${TOOL_DIR}/main.cpp ${TOOL_DIR}/ejecucion.cpp ${TOOL_DIR}/copias.cpp

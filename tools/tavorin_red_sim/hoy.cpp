@@ -24,7 +24,9 @@ namespace corriente = tvp::corriente;
 enum class Intercambio { Ninguno, EsperandoPartida, Partida, EsperandoPosicion };
 enum class Peticion { Ninguna, Tablas, Retroceso };
 
-std::string TextoLado(int lado) { return lado == turno::Blancas ? "B" : "N"; }
+std::string TextoLado(int lado) {
+    return std::string(1, lado == turno::Blancas ? tvp::resultado::Blancas : tvp::resultado::Negras);
+}
 
 class Anteriores final : public Modelo {
 public:

@@ -502,7 +502,7 @@ void Sim::Corriente(int i, std::int64_t paso, std::int64_t corta, std::int64_t n
             Tvp(corriente::Iniciar),
             Tvp(corriente::Dato,
                 tipo_partida::Letra(puntuable ? tipo_partida::Tipo::Puntuable : tipo_partida::Tipo::Amistosa)),
-            Tvp(corriente::Dato, "B"),
+            Tvp(corriente::Dato, std::string(1, tvp::resultado::Blancas)),
             Tvp(corriente::RelojBlancas, "0100"),
             Tvp(corriente::RelojNegras, "0100"),
             Tvp(corriente::Jugada, "5254"),
@@ -560,7 +560,9 @@ void Sim::Recibir(int i, const Envio& e) {
         Juego& h = Hecho(i);
         h.rivalRindio |= e.texto == palabra::Rendirse;
         // This game's colours, also once it is closed here.
-        const std::string mio = h.color == turno::Blancas ? "B" : "N", suyo = mio == "B" ? "N" : "B";
+        const bool blancas = h.color == turno::Blancas;
+        const std::string mio(1, blancas ? tvp::resultado::Blancas : tvp::resultado::Negras);
+        const std::string suyo(1, blancas ? tvp::resultado::Negras : tvp::resultado::Blancas);
         h.rivalAgotado |= e.texto == Mensaje(palabra::Bandera, suyo);
         // A judge's verdict that this side won on its resignation or flag: the peer's
         // word about itself.
@@ -610,8 +612,10 @@ void Sim::Hostigar() {
         else if (ch == peerfuzz::kNumeroSiguiente)
             texto += std::to_string(n + 1);
         else if (ch == peerfuzz::kEco)
-            texto += ultimoFin_[honesta].empty() ? Mensaje(palabra::Fin, std::to_string(n) + " X nuevo")
-                                                 : ultimoFin_[honesta];
+            texto +=
+                ultimoFin_[honesta].empty()
+                    ? Mensaje(palabra::Fin, std::to_string(n) + ' ' + tvp::resultado::Ninguno + ' ' + tvp::causa::Nuevo)
+                    : ultimoFin_[honesta];
         else
             texto += ch;
     }

@@ -134,21 +134,26 @@ TEST(PartidaRed, AnAgreedExchangeEndsTheGameOnBothCopies) {
     }
 }
 
-// A peer's word that this side's flag fell counts only while this side is to move
-// with at most a second left; a clock reading above the game's time is void.
+// A peer's word that this side's flag fell counts only while this side is to move:
+// from a peer of the old form (it counts this side's clock from its own send) with at
+// most a second left; on a judge only once its own clock ran out (a second after
+// 00:00), the word just makes it look. A clock reading above the game's time is void.
 TEST(PartidaRed, APeersClaimsAreTakenOnlyWhenTheyFit) {
     const struct {
+        FormaPar forma;
         std::int64_t gastado;  // White's clock spent before the word
         bool mueve;            // White moves first
         const char* palabra;
         bool pierde;
     } casos[] = {
-        {56000, true, "Bandera B", false}, {56000, false, "Bandera B", false}, {59500, false, "Bandera B", true},
-        {60500, false, "Bandera B", true}, {59500, true, "Bandera B", false},
+        {FormaPar::Antigua, 56000, true, "Bandera B", false}, {FormaPar::Antigua, 56000, false, "Bandera B", false},
+        {FormaPar::Antigua, 59500, false, "Bandera B", true}, {FormaPar::Antigua, 60500, false, "Bandera B", true},
+        {FormaPar::Antigua, 59500, true, "Bandera B", false}, {FormaPar::Nueva, 59500, false, "Bandera B", false},
+        {FormaPar::Nueva, 60500, false, "Bandera B", false},  {FormaPar::Nueva, 61000, false, "Bandera B", true},
     };
     for (const auto& caso : casos) {
         PartidaRed m;
-        m.Enlazar(Rol::Juez, FormaPar::Antigua, 0);
+        m.Enlazar(Rol::Juez, caso.forma, 0);
         m.Empezar({tipo_partida::Tipo::Puntuable, turno::Blancas, turno::Blancas, 60000, 60000}, 0);
         if (caso.mueve) {
             const Decision d = m.JugadaLocal("Movimiento 52540", caso.gastado);
@@ -156,7 +161,7 @@ TEST(PartidaRed, APeersClaimsAreTakenOnlyWhenTheyFit) {
             EXPECT_EQ(d.enviar[1], "TIME 0:" + std::to_string((60000 - caso.gastado + 999) / 1000));
         }
         const Decision d = m.Recibir(caso.palabra, caso.gastado + 100);
-        EXPECT_EQ(d.anotar == Anotacion::Derrota, caso.pierde) << caso.gastado << caso.mueve;
+        EXPECT_EQ(d.anotar == Anotacion::Derrota, caso.pierde) << int(caso.forma) << " " << caso.gastado << caso.mueve;
         EXPECT_EQ(m.EnPartida(), !caso.pierde);
     }
     // 180 minutes reported in a one-minute game, or more than the last reading.
