@@ -1,5 +1,6 @@
 #include "ejecutor.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -27,6 +28,21 @@ std::string SinDirecciones(std::string linea) {
 }
 
 bool Contiene(const std::string& s, const char* t) { return s.find(t) != std::string::npos; }
+
+// Where the main thread of a worker that stopped answering stands, read by gdb where the
+// machine has it: a hang seen once on a loaded machine can then be told from its report.
+std::string Pilas(pid_t pid) {
+    const std::string orden = "command -v gdb >/dev/null && timeout 60 gdb -p " + std::to_string(pid) +
+                              " -batch -nx -ex 'thread apply 1 bt 50' 2>/dev/null";
+    std::string pilas;
+    if (FILE* f = popen(orden.c_str(), "r")) {
+        char linea[1024];
+        while (std::fgets(linea, sizeof linea, f))
+            if (linea[0] == '#' || std::string(linea).rfind("Thread ", 0) == 0) pilas += linea;
+        pclose(f);
+    }
+    return pilas.empty() ? std::string() : "where its main thread stood:\n" + pilas;
+}
 
 }  // namespace
 
@@ -118,8 +134,9 @@ Respuesta Trabajador::Abrir(const std::string& palabra, std::uint64_t semillaAcc
             Hallazgo h;
             h.clase = "hang";
             h.clave = "no answer on a " + palabra.substr(0, palabra.find(':')) + " case";
+            const std::string pilas = Pilas(proceso_.pid());
             proceso_.kill();
-            h.informe = "no answer within " + std::to_string(limites_.espera.count()) + " ms\n" + ErroresRecientes();
+            h.informe = "no answer within " + std::to_string(limites_.espera.count()) + " ms\n" + ErroresRecientes() + pilas;
             r.hallazgo = h;
         } else {
             r.hallazgo = Caido("the worker ended on this file");

@@ -43,6 +43,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -177,6 +178,10 @@ int main(int argc, char** argv) {
         r.primerCaso = caso;
         std::printf("finding %zu (%s) in case %zu (%s): %s\n", hallazgos.size(), h.clase.c_str(), caso,
                     Extension(c.clase), h.clave.c_str());
+        // A run's log is often all there is of it: the report's head goes there too.
+        std::istringstream cabeza(h.informe);
+        int n = 0;
+        for (std::string linea; n < 60 && std::getline(cabeza, linea); ++n) std::printf("  | %s\n", linea.c_str());
         std::fflush(stdout);
         if (opt.guardar.empty()) return;
         const std::string base = opt.guardar + "/" + std::to_string(hallazgos.size());

@@ -96,7 +96,19 @@ void RatonDialogo::Mirar(const QStringList& esperados, const QString& elegido, i
     }
     for (QWidget* w : QApplication::topLevelWidgets()) {
         auto* d = qobject_cast<QFileDialog*>(w);
-        if (!d || !d->isVisible() || !vistos.isEmpty()) continue;
+        if (!d || !d->isVisible()) continue;
+        if (pulsado_.isValid()) {
+            // The dialog pressed stands still open: the press is made again a while after,
+            // and at last the dialog is left. A later dialog is not this one's.
+            if (d != dialogo_ || pulsado_.elapsed() < 1000) continue;
+            if (desde_.elapsed() >= 2 * std::int64_t(esperaMs)) {
+                d->reject();
+                continue;
+            }
+            pulsado_.invalidate();
+        } else if (!vistos.isEmpty()) {
+            continue;
+        }
         auto* lista = d->findChild<QListView*>("listView");
         QStringList ahora;
         for (int i = 0; lista && i < lista->model()->rowCount(lista->rootIndex()); ++i)
@@ -105,14 +117,21 @@ void RatonDialogo::Mirar(const QStringList& esperados, const QString& elegido, i
             std::all_of(esperados.begin(), esperados.end(), [&](const QString& n) { return ahora.contains(n); });
         // The folder is still being read.
         if (!todos && desde_.elapsed() < esperaMs) return;
-        vistos = ahora;
         if (!todos) {
+            vistos = ahora;
             d->reject();
             return;
         }
         const QModelIndex fila = lista->model()->index(int(ahora.indexOf(elegido)), 0, lista->rootIndex());
+        // Rows the model has just given are placed by the view only later: a press
+        // before that lands beside the row.
+        lista->doItemsLayout();
         lista->scrollTo(fila);
+        if (!lista->visualRect(fila).isValid()) return;
         const QPoint punto = lista->visualRect(fila).center();
+        vistos = ahora;
+        dialogo_ = d;
+        pulsado_.start();
         if (doble) {
             // Pressed from outside this tick, as the button below.
             QWidget* vista = lista->viewport();

@@ -59,8 +59,10 @@ void TeclearNombre(QFileDialog* dialogo, const QString& ruta);
 // Answers the next file dialog as a person does with the mouse: once its list shows
 // every name of `esperados`, a click on `elegido` and one on its Open or Save button
 // (with `doble`, a double click on `elegido` alone); a question that follows is
-// answered Yes. A list still short after `esperaMs` is left by Cancel. `vistos`: what
-// the list showed.
+// answered Yes. A list still short after `esperaMs` is left by Cancel. A press that
+// left the dialog open (the list was laid out again under it) is made again, and a
+// dialog still open `esperaMs` after the first press is left by Cancel: it never waits
+// for ever. `vistos`: what the list showed.
 class RatonDialogo {
 public:
     RatonDialogo(const QStringList& esperados, const QString& elegido, int esperaMs = 60000, bool doble = false);
@@ -71,6 +73,8 @@ private:
     void Mirar(const QStringList& esperados, const QString& elegido, int esperaMs, bool doble);
     QTimer reloj_;
     QElapsedTimer desde_;
+    QElapsedTimer pulsado_;
+    QObject* dialogo_ = nullptr;  // the dialog pressed, compared only, never reached
 };
 
 class Entorno {
