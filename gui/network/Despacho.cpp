@@ -234,7 +234,8 @@ void Movimiento(const QString& d, const red::Decision& regla) {
     }
     // A move that crossed the end of its game goes quietly.
     if (!regla.jugadaRival || !EnPartida()) return;
-    const int local = LadoLocal();
+    // The rules hold the game the move is for: this side's colour is theirs.
+    const int local = red::Partida().MiColor();
     const int rival = local == turno::Blancas ? turno::Negras : turno::Blancas;
     const auto corona = local == turno::Nadie ? std::nullopt : Coronacion(*j, rival);
     if (local == turno::Nadie || g.Turno != turno::Nadie || PartidaDeFichero || r.intercambio != Intercambio::Ninguno ||
@@ -664,7 +665,7 @@ void Ejecutar(const Decision& d) {
     if (d.empezar) EmpezarPartida(*d.empezar);
     if (d.retroceder) {
         ::Mdi().RetrocesoFuncion();
-        g.Turno = m.Turno() == m.MiColor() ? LadoLocal() : turno::Nadie;
+        g.Turno = m.Turno() == m.MiColor() ? m.MiColor() : turno::Nadie;
     }
     Cargar(d.carga);
     // What this side asked and waits on, as the rules keep it.
