@@ -367,6 +367,7 @@ void Epd(const QString& d) {
     }
     // The position replaces the game on the board.
     red::PartidaTerminada();
+    red::TableroDejado();
     g.TipoPartida = tipo_partida::Tipo::Amistosa;
     g.MiColor.clear();
     g.Turno = turno::Nadie;
