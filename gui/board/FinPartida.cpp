@@ -23,6 +23,7 @@ void SinPartida() {
     // What this side asked the peer about the game is void with it (the network
     // game's rules void theirs, the proposal of a new game too, as they see the end).
     Llamar(Enlazadas().partidaTerminada);
+    Llamar(Enlazadas().partidaDejada);
 }
 
 void ReinicioFinal() {
@@ -69,6 +70,7 @@ void ReiniciarPartida() {
     ::Jugadas().BorrarContenedor();
     Reglas().Turno = turno::Nadie;
     Reglas().TipoPartida = tipo_partida::Tipo::Ninguna;
+    Llamar(Enlazadas().partidaDejada);
     Llamar(Enlazadas().nuevoAceptado);
     auto& t = ::Tavorin();
     t.OcultarMarcador();

@@ -1295,6 +1295,7 @@ void Tavorin::OlvidarPartida() {
     auto& g = Reglas();
     g.TipoPartida = tipo_partida::Tipo::Ninguna;
     g.MiColor.clear();
+    tablero::Llamar(tablero::Enlazadas().partidaDejada);
 }
 
 bool Tavorin::Form_QueryUnload() { return true; }

@@ -265,6 +265,9 @@ struct Enlaces {
     // The game on the board ended or was replaced: what this side asked the peer
     // about it is void.
     std::function<void()> partidaTerminada;
+    // The board left its game (cleared, or forgot it): a game with the peer that the
+    // network game's rules still hold ends there too.
+    std::function<void()> partidaDejada;
     // The new-game window's resets: the game state zeroed; a whole new game.
     std::function<void()> variablesCero;
     std::function<void()> nuevoAceptado;

@@ -105,6 +105,7 @@ void PrepararFen(const std::string& fen) {
     g.Turno = turno::Nadie;
     g.TipoPartida = tipo_partida::Tipo::Ninguna;
     g.MiColor.clear();
+    red::TableroDejado();
     g.LeerFen(fen);
     red::Orientar(false);
 }

@@ -67,6 +67,7 @@ public:
     void QuitaMarco() override { ::Tavorin().QuitaMarco(); }
     void FijarPartidaDeFichero(bool valor) override { PartidaDeFichero = valor; }
     void FijarPosicionPreparada(bool valor) override { PosicionPreparada = valor; }
+    void PartidaAcordada(const red::Inicio& inicio) override { red::PartidaAcordada(inicio); }
 };
 
 EntornoTablero& Entorno() {
@@ -189,6 +190,8 @@ void Tavorin::AbrirTvp(const QString& ruta) {
     SendTvp->setInterval(100);
     SendTvp->start();
     PartidaDeFichero = true;
+    // The replay replaces the game with the peer.
+    red::TableroDejado();
 }
 
 void Tavorin::SendTvp_Timer() {
@@ -232,6 +235,7 @@ void Tavorin::AbrirEpd(const QString& linea) {
     red::RelojesACero();
     // The position replaces the game on the board.
     red::PartidaTerminada();
+    red::TableroDejado();
     // No castling right until the line grants it.
     g.TorreA1Movida = g.TorreH1Movida = g.TorreA8Movida = g.TorreH8Movida = true;
     DatosPartida.assign(2, QString());
@@ -265,11 +269,17 @@ void Tavorin::AbrirEpd(const QString& linea) {
     }
     if (!g.Conectado) g.Turno = g.TurnoFichero;
     g.MiColor = g.Turno == turno::Blancas ? color_local::Blancas : color_local::Negras;
+    red::Inicio acordada;
+    acordada.tipo = tipo_partida::Tipo::Amistosa;
+    acordada.miColor = g.Turno == turno::Blancas ? turno::Blancas : turno::Negras;
+    acordada.aMover = g.Turno == g.TurnoFichero ? acordada.miColor : turno::Otro(acordada.miColor);
     if (g.Turno != g.TurnoFichero) g.Turno = turno::Nadie;
     PartidaDeFichero = false;
     red::Orientar(g.Conectado && g.MiColor == color_local::Negras);
     QuitaMarco();
     if (g.Conectado) EncolarMensaje(epd::MensajeEpd(g.Turno, g.TurnoFichero, g.MiColor, LineaEpd));
+    // The position the peer agreed to is the game with it now.
+    red::PartidaAcordada(acordada);
     PosicionPreparada = true;
     if (g.CasillaAlPaso != 0 && g.AlPasoPosible) g.AlPasoCaduca = true;
     VentanasLaterales();

@@ -43,6 +43,7 @@ Reproduccion::Reproduccion(Entorno& entorno, std::vector<QString>& datos) : e_(e
 void Reproduccion::Empezar() {
     indice_ = 0;
     intervalo_ = 100;
+    ms_[turno::Blancas] = ms_[turno::Negras] = 0;
     e_.Juego().TurnoFichero = turno_fichero::Blancas;
 }
 
@@ -85,6 +86,7 @@ void Reproduccion::PonerReloj(int lado, const QString& token, Paso& paso) {
         return;
     }
     e_.FijarReloj(lado, reloj->minutos, reloj->segundos);
+    ms_[lado] = (std::int64_t(reloj->minutos) * 60 + reloj->segundos) * 1000;
     e_.Encolar(tvp::Tvp(lado == turno::Blancas ? corriente::RelojBlancas : corriente::RelojNegras, token));
 }
 
@@ -157,6 +159,7 @@ void Reproduccion::Abortar() {
 void Reproduccion::RelojesACero() {
     e_.FijarReloj(turno::Blancas, 0, 0);
     e_.FijarReloj(turno::Negras, 0, 0);
+    ms_[turno::Blancas] = ms_[turno::Negras] = 0;
 }
 
 Reproduccion::Cierre Reproduccion::TickCierre() {
@@ -194,6 +197,17 @@ Reproduccion::Cierre Reproduccion::TickCierre() {
     e_.FijarPartidaDeFichero(false);
     e_.MostrarDesde(g.Conectado && g.MiColor == color_local::Negras);
     e_.QuitaMarco();
+    // The game goes on with the peer at the clocks the file gave it, as the peer took them.
+    if (g.Conectado && g.TipoPartida != tipo_partida::Tipo::Ninguna && !g.MiColor.empty()) {
+        red::Inicio i;
+        i.tipo = g.TipoPartida == tipo_partida::Tipo::Puntuable ? tipo_partida::Tipo::Puntuable
+                                                                : tipo_partida::Tipo::Amistosa;
+        i.miColor = g.MiColor == color_local::Blancas ? turno::Blancas : turno::Negras;
+        i.aMover = g.Turno == i.miColor ? i.miColor : turno::Otro(i.miColor);
+        i.msBlancas = ms_[turno::Blancas];
+        i.msNegras = ms_[turno::Negras];
+        e_.PartidaAcordada(i);
+    }
     if (g.Jugadas.List[1].empty()) {
         e_.Aviso(texto::NadaCargado);
         RelojesACero();

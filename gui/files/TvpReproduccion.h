@@ -6,10 +6,12 @@
 // Entorno, so a test drives it tick by tick with a fake queue and fake answers.
 #pragma once
 
+#include "network/PartidaRed.h"
 #include "rules/reglas.h"
 
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 namespace tvp {
@@ -56,6 +58,8 @@ public:
     virtual void QuitaMarco() = 0;
     virtual void FijarPartidaDeFichero(bool valor) = 0;
     virtual void FijarPosicionPreparada(bool valor) = 0;
+    // With the peer: the game the file names goes on after it, as the replay gives it.
+    virtual void PartidaAcordada(const red::Inicio& inicio) { (void)inicio; }
 };
 
 // Asks the local player's colour until the answer names one, while connected.
@@ -102,6 +106,8 @@ private:
     std::vector<QString>& datos_;
     long indice_ = 0;
     int intervalo_ = 100;
+    // Each clock as the file set it, in ms.
+    std::int64_t ms_[3] = {0, 0, 0};
 };
 
 }  // namespace tvp

@@ -86,6 +86,7 @@ void fEpd::LeerEPD(const QString& ruta) {
     g.Turno = turno::Nadie;
     PosicionPreparada = true;
     PartidaDeFichero = true;
+    red::TableroDejado();
 
     auto& t = ::Tavorin();
     t.OcultarMarcos();

@@ -234,7 +234,8 @@ void Movimiento(const QString& d, const red::Decision& regla) {
     }
     // A move that crossed the end of its game goes quietly.
     if (!regla.jugadaRival || !EnPartida()) return;
-    const int local = LadoLocal();
+    // The rules hold the game the move is for: this side's colour is theirs.
+    const int local = red::Partida().MiColor();
     const int rival = local == turno::Blancas ? turno::Negras : turno::Blancas;
     const auto corona = local == turno::Nadie ? std::nullopt : Coronacion(*j, rival);
     if (local == turno::Nadie || g.Turno != turno::Nadie || PartidaDeFichero || r.intercambio != Intercambio::Ninguno ||
@@ -366,6 +367,7 @@ void Epd(const QString& d) {
     }
     // The position replaces the game on the board.
     red::PartidaTerminada();
+    red::TableroDejado();
     g.TipoPartida = tipo_partida::Tipo::Amistosa;
     g.MiColor.clear();
     g.Turno = turno::Nadie;
@@ -391,6 +393,12 @@ void Epd(const QString& d) {
     t.QuitaMarco();
     PosicionPreparada = true;
     r.partidaJugada = true;
+    // A friendly game from the position, this side to move in the "T" form.
+    red::Inicio i;
+    i.tipo = tipo_partida::Tipo::Amistosa;
+    i.miColor = turno::Otro(ladoRemitente);
+    i.aMover = e->lado;
+    red::PartidaAcordada(i);
 }
 
 // The end of a stream that stopped: a fresh game and the side windows back.
@@ -462,6 +470,8 @@ void Tvp(const QString& d) {
         DatosPartida[1] = "E";
         t.MovimientoAnulado();
         r.partidaJugada = true;
+        r.corriente = {};
+        r.corriente.aMover = turno::Nadie;
         return;
     }
     const bool enCurso = r.intercambio == Intercambio::Partida;
@@ -483,24 +493,39 @@ void Tvp(const QString& d) {
         r.intercambio = Intercambio::Ninguno;
         red::Orientar(g.MiColor == color_local::Negras);
         t.QuitaMarco();
+        // The game the file named goes on here: the side its digit names moves first
+        // when it is this side's, the peer otherwise.
+        red::Inicio i = r.corriente;
+        if (i.tipo == tipo_partida::Tipo::Ninguna || i.miColor == turno::Nadie) return;
+        if (i.tipo != tipo_partida::Tipo::Puntuable) i.tipo = tipo_partida::Tipo::Amistosa;
+        if (i.aMover != i.miColor) i.aMover = turno::Otro(i.miColor);
+        red::PartidaAcordada(i);
         return;
     }
+    auto& c = r.corriente;
     if (const auto x = tvp::LeerTvpT(d)) {
         if (*x == u'B') g.MiColor = color_local::Blancas;
         if (*x == u'N') g.MiColor = color_local::Negras;
         if (*x == u'A' || *x == u'R') g.TipoPartida = tipo_partida::DeLetra(std::string(1, char(x->unicode())));
         if (x->isDigit()) g.Turno = x->digitValue();
+        if (*x == u'B' || *x == u'N') c.miColor = *x == u'B' ? turno::Blancas : turno::Negras;
+        if (*x == u'A' || *x == u'R') c.tipo = g.TipoPartida;
+        if (x->isDigit()) c.aMover = x->digitValue();
         return;
     }
     if (const auto reloj = tvp::LeerTiempoTvp(d)) {
+        const std::int64_t ms = (std::int64_t(reloj->minutos) * 60 + reloj->segundos) * 1000;
         if (d.startsWith(tvp::Tvp(corriente::RelojBlancas))) {
             g.Turno = turno::Nadie;
+            c.aMover = turno::Nadie;
             MinutosBlancas = reloj->minutos;
             SegundosBlancas = reloj->segundos;
+            c.msBlancas = ms;
             ::Reloj().PrintTimerB();
         } else {
             MinutosNegras = reloj->minutos;
             SegundosNegras = reloj->segundos;
+            c.msNegras = ms;
             ::Reloj().PrintTimerN();
         }
         return;
@@ -519,6 +544,9 @@ void Tvp(const QString& d) {
         const bool mate = g.JaqueMate;
         SinPartida();
         red::RelojesACero();
+        // No game follows it, unless the file names one after.
+        c = {};
+        c.aMover = turno::Nadie;
         mate ? FinJaqueMate() : FinAhogado();
     }
     t.MovimientoAnulado();
@@ -595,28 +623,22 @@ void DibujarRelojes() {
     }
 }
 
-void Sincronizar() {
-    auto& g = Reglas();
+void PartidaAcordada(const Inicio& inicio) {
     auto& m = Partida();
-    auto& r = Red();
-    if (!g.Conectado) return;
-    const std::int64_t ahora = Ahora();
-    if (!m.Enlazado()) m.Enlazar(r.ConexionServidor ? Rol::Juez : Rol::Segundo, FormaPar::Antigua, ahora);
-    const bool tablero = g.TipoPartida != tipo_partida::Tipo::Ninguna && !g.MiColor.empty() && !PartidaDeFichero &&
-                         r.intercambio == Intercambio::Ninguno;
-    if (tablero && !m.EnPartida() && !m.Cerrada()) {
-        // A game the board took by agreement (a game file, a position).
-        Inicio i;
-        i.tipo = g.TipoPartida == tipo_partida::Tipo::Puntuable ? tipo_partida::Tipo::Puntuable
-                                                                : tipo_partida::Tipo::Amistosa;
-        i.miColor = g.MiColor == color_local::Blancas ? turno::Blancas : turno::Negras;
-        i.aMover = g.Turno == i.miColor ? i.miColor : turno::Otro(i.miColor);
-        i.msBlancas = (std::int64_t(MinutosBlancas) * 60 + SegundosBlancas) * 1000;
-        i.msNegras = (std::int64_t(MinutosNegras) * 60 + SegundosNegras) * 1000;
-        m.Empezar(i, ahora);
-    } else if (!tablero && m.EnPartida()) {
-        Ejecutar(m.Abandonar(ahora));
-    }
+    if (!Reglas().Conectado || !m.Enlazado() || m.EnPartida() || m.Cerrada()) return;
+    Ejecutar(m.Empezar(inicio, Ahora()));
+}
+
+namespace {
+// Ejecutar closes the board on the rules' own end: the game that ends, or the one they
+// begin with it, is theirs already.
+bool cerrandoTablero = false;
+}  // namespace
+
+void TableroDejado() {
+    auto& m = Partida();
+    if (cerrandoTablero || !Reglas().Conectado || !m.EnPartida()) return;
+    Ejecutar(m.Abandonar(Ahora()));
 }
 
 void Ejecutar(const Decision& d) {
@@ -630,7 +652,9 @@ void Ejecutar(const Decision& d) {
         if (g.TipoPartida == tipo_partida::Tipo::Puntuable) DibujarRelojes();
         ::Reloj().Parar();
         OcultarMarcos();
+        cerrandoTablero = true;
         SinPartida();
+        cerrandoTablero = false;
     }
     if (d.ganador >= 0) AnotarResultado(d.ganador);
     switch (d.anotar) {
@@ -642,7 +666,7 @@ void Ejecutar(const Decision& d) {
     if (d.empezar) EmpezarPartida(*d.empezar);
     if (d.retroceder) {
         ::Mdi().RetrocesoFuncion();
-        g.Turno = m.Turno() == m.MiColor() ? LadoLocal() : turno::Nadie;
+        g.Turno = m.Turno() == m.MiColor() ? m.MiColor() : turno::Nadie;
     }
     Cargar(d.carga);
     // What this side asked and waits on, as the rules keep it.
@@ -670,7 +694,6 @@ void Ejecutar(const Decision& d) {
     if (d.pregunta && g.Conectado && Red().enlace == enlace) {
         const Respuesta r = Preguntar(TextoPregunta(*d.pregunta));
         if (r == Respuesta::Caducada) return;
-        Sincronizar();
         Ejecutar(m.Responder(d.pregunta->id, r == Respuesta::Si, Ahora()));
     }
 }
@@ -694,7 +717,6 @@ void Enlace::ProcesarDatos() {
     using tvp::Empieza;
     using tvp::Es;
     // The network game's rules read every message first.
-    red::Sincronizar();
     const red::Decision regla = red::Partida().Recibir(d.toStdString(), red::Ahora());
     if (Es(d, palabra::Ping)) return red::Ejecutar(regla);
     if (Es(d, palabra::Pong)) {

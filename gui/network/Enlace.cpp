@@ -63,7 +63,6 @@ namespace {
 bool PorLasReglas(const QString& texto) {
     namespace palabra = tvp::palabra;
     auto& m = Partida();
-    Sincronizar();
     if (!m.Enlazado()) return false;
     const std::int64_t ahora = Ahora();
     if (tvp::Empieza(texto, palabra::Movimiento)) {
@@ -154,6 +153,7 @@ void Olvidar() {
     r.PingEnviado = false;
     r.intercambio = Intercambio::Ninguno;
     r.corrienteRechazada = false;
+    r.corriente = {};
     r.partidaJugada = false;
     r.troceador.Vaciar();
     r.OlvidarRecibidos();
@@ -209,6 +209,7 @@ void AnotarFin(int ganador) {
     };
     e.anotarFin = AnotarFin;
     e.partidaTerminada = red::PartidaTerminada;
+    e.partidaDejada = red::TableroDejado;
     e.variablesCero = [] { ::Nuevo().VariablesCero(); };
     e.nuevoAceptado = [] { ::Nuevo().NuevoAceptado(); };
     return true;
@@ -230,6 +231,8 @@ void EnlaceTerminado() {
     e.TimerR->stop();
     cola::Vaciar(ColaEnvio, NumColaEnvio);
     r.ConexionCliente = r.ConexionServidor = false;
+    // The rules' game ends with the link, before the board leaves it.
+    red::Partida().Desenlazar(red::Ahora());
     SinPartida();
     g.Conectado = false;
     RetrocesoPendiente = false;
@@ -237,7 +240,6 @@ void EnlaceTerminado() {
     FicheroPendiente.clear();
     VersionRival.clear();
     red::Olvidar();
-    red::Partida().Desenlazar(red::Ahora());
     ++r.enlace;
     // A file exchange under way leaves a fresh game.
     if (PartidaDeFichero) {
@@ -402,7 +404,6 @@ void Plazos() {
         ::Enlace().TimerPlazos->stop();
         return;
     }
-    Sincronizar();
     Ejecutar(Partida().Tick(Ahora()));
 }
 

@@ -184,7 +184,8 @@ void Nuevo::Command1_Click() {
     if (Reglas().Conectado) {
         if (Option3->isChecked()) Text1->setText(minutos::ParaEnviar(Text1->text()));
         EnviarNuevoJuego();
-        NuevoPendiente = true;
+        // The proposal waits for its answer if the network game's rules sent it.
+        NuevoPendiente = red::Partida().PropuestaPendiente();
     }
     Unload();
 }

@@ -42,6 +42,8 @@ struct Estado {
     QString DatosRecibidos;
 
     Intercambio intercambio = Intercambio::Ninguno;
+    // What the peer's game file says, as it streams, of the game that follows it.
+    Inicio corriente;
     // This side said No to a stream the peer began unasked: the rest of it is passed
     // over, and not asked about again, until it ends.
     bool corrienteRechazada = false;
@@ -94,9 +96,13 @@ std::int64_t Ahora();
 // Carries out on the board, the clocks, the ranking and the boxes what the rules
 // decided (Despacho.cpp).
 void Ejecutar(const Decision& d);
-// A game the board has and the rules do not know (a game file or a position taken
-// by agreement) is told to them; one the board no longer has ends there unbooked.
-void Sincronizar();
+// A game the board took by agreement (a game file streamed in or out, a position
+// taken or sent), as the agreement gave it: the rules begin it.
+void PartidaAcordada(const Inicio& inicio);
+// The board left the game the rules hold by a road of its own (cleared, replaced by
+// a file, a position or an exchange): it ends there too, unbooked. The rules' own
+// ends, carried out by Ejecutar, leave the game they may begin with them alone.
+void TableroDejado();
 // Both clocks as the rules count them, on the clock window.
 void MostrarRelojes();
 // The same for a game the rules have just closed.

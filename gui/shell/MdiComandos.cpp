@@ -322,7 +322,6 @@ void Mdi::mnuRendirse_Click() {
     if (!PeticionDePartida(forms::OrdenPanel::Rendirse)) return;
     auto& g = Reglas();
     if (!PreguntaDePartida(MensajeNumero(texto::ConfirmarAbandono), true)) return;
-    red::Sincronizar();
     if (g.Conectado && red::Partida().EnPartida()) {
         // The network game's rules book it, or the judge's word does.
         EncolarMensaje(tvp::palabra::Rendirse);

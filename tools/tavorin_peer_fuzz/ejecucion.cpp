@@ -515,7 +515,7 @@ void Banco::Dar(const Paso& p) {
                 Enlazar();
             }
             VerFines();
-            Sincronizar();
+            Fotografiar();
             red::Recibir(QByteArray::fromStdString(Sustituir(p.texto)), false);
             break;
         case T::Corte: red::Recibir({}, true); break;
@@ -733,15 +733,13 @@ void Banco::TrasMensaje(const QByteArray& m) {
     if (!b.conectado) d.corriente = d.empezada = d.posicion = false;
     d.si = d.siFichero = false;
     d.antes = b;
-    Sincronizar();
+    Fotografiar();
 }
 
-// The rules hear of a game the board took at the next message (the dispatcher tells
-// them first thing): done here already, so that a message is checked against the
-// rules as it finds them.
-void Banco::Sincronizar() {
+// The rules as the next message finds them (a game the board took by agreement they
+// hold from its start), so that the message is checked against them.
+void Banco::Fotografiar() {
     if (!Reglas().Conectado) return;
-    red::Sincronizar();
     const Foto f = Tomar();
     auto& a = d_->antes;
     a.numero = f.numero;

@@ -70,7 +70,7 @@ private:
     void Apuntar(const Foto& a, const Foto& b, const QByteArray* m);
     void Aplazada(const Foto& a, const Foto& b);
     bool Justificado(const std::string& causa, char r, int color, long n) const;
-    void Sincronizar();
+    void Fotografiar();
     std::string Sustituir(const std::string& texto) const;
     void Hallar(const std::string& tipo, const std::string& detalle);
     long Responder(long botones, long defecto, const QString& texto);

@@ -448,6 +448,10 @@ TEST_F(Despacho, AQuestionAnsweredAfterTheLinkClosedChangesNothing) {
         Reglas().TipoPartida = tipo_partida::Tipo::Puntuable;
         Reglas().MiColor = "Blancas";
         Reglas().Turno = 1;
+        // After the first, the link comes back and its rules hold the game again, as
+        // an agreement began it.
+        if (!red::Partida().Enlazado()) red::Partida().Enlazar(red::Rol::Juez, red::FormaPar::Antigua, reloj);
+        red::PartidaAcordada({tipo_partida::Tipo::Puntuable, turno::Blancas, turno::Blancas, 300000, 300000});
         Llega(m);
         EXPECT_EQ(Cola(), "") << m;
         EXPECT_EQ(Tablero(), tablero) << m;

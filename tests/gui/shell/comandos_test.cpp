@@ -17,6 +17,7 @@
 #include "network/Ip.h"
 #include "network/Nuevo.h"
 #include "network/Ranking.h"
+#include "network/Red.h"
 #include "network/Reloj.h"
 #include "app/ColorRgb.h"
 #include "app/Opciones.h"
@@ -386,6 +387,9 @@ TEST(Partida, ResignQueuesAndBooksALossOnlyWhenRated) {
         Conectado(tipo);
         Reglas().MiColor = "Blancas";
         Reglas().Turno = 1;
+        // The game the network game's rules hold, as an agreement with the peer began it.
+        red::Partida().Enlazar(red::Rol::Segundo, red::FormaPar::Antigua, red::Ahora());
+        red::PartidaAcordada({tipo_partida::DeLetra(tipo), turno::Blancas, turno::Blancas, 300000, 300000});
         const long derrotas = Ranking().RegPuntuacion[2];
         e.respuestas = {IDYES};
         Mdi().mnuRendirse->trigger();
