@@ -136,7 +136,8 @@ Respuesta Trabajador::Abrir(const std::string& palabra, std::uint64_t semillaAcc
             h.clave = "no answer on a " + palabra.substr(0, palabra.find(':')) + " case";
             const std::string pilas = Pilas(proceso_.pid());
             proceso_.kill();
-            h.informe = "no answer within " + std::to_string(limites_.espera.count()) + " ms\n" + ErroresRecientes() + pilas;
+            h.informe =
+                "no answer within " + std::to_string(limites_.espera.count()) + " ms\n" + ErroresRecientes() + pilas;
             r.hallazgo = h;
         } else {
             r.hallazgo = Caido("the worker ended on this file");
