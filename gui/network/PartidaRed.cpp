@@ -239,6 +239,7 @@ Decision PartidaRed::Enlazar(Rol rol, FormaPar forma, std::int64_t ahora) {
     pingsSalidos_ = pongs_ = pingsAntesSonda_ = 0;
     ultimaLlegada_ = ahora;
     numero_ = abandonada_ = 0;
+    tablasSinRespuesta_ = false;
     propuestasPedidas_ = propuestasRespondidas_ = propuestaNumero_ = 0;
     cargasPedidas_ = cargasRespondidas_ = cargaNumero_ = 0;
     return d;
@@ -350,6 +351,13 @@ void PartidaRed::CaidaPropia(Decision& d, std::int64_t ahora) {
 Decision PartidaRed::OfrecerTablas(std::int64_t) {
     Decision d;
     if (!abierta_ || esperaVeredicto_ || peticion_ != Peticion::Ninguna) return d;
+    // New form: the peer answers each offer once; while the answer to an offer of a
+    // game that ended is on its way, a new offer would take it for its own.
+    if (tablasSinRespuesta_) {
+        d.avisos.push_back({texto::EspereRespuesta, 0});
+        return d;
+    }
+    tablasSinRespuesta_ = forma_ == FormaPar::Nueva;
     peticion_ = Peticion::Tablas;
     hechos_.ofrecio = true;
     d.enviar.push_back(tvp::palabra::OfrecerTablas);
@@ -951,6 +959,10 @@ Decision PartidaRed::Recibir(const std::string& m, std::int64_t ahora) {
     // acts on nothing and is not counted, so the next answer still finds its request.
     if (nueva && respuestaNuevo && propuestasRespondidas_ >= propuestasPedidas_) return d;
     if (nueva && respuestaCarga && cargasRespondidas_ >= cargasPedidas_) return d;
+    // The answer to this side's draw offer, whatever becomes of it (a judge waiting for
+    // its echo drops it): the next offer may go.
+    if (nueva && (Es(m, tvp::palabra::TablasAceptadas) || Es(m, tvp::palabra::TablasCancelado)))
+        tablasSinRespuesta_ = false;
     if (respuestaNuevo && ++propuestasRespondidas_ != propuestaNumero_ && nueva) return d;
     if (respuestaCarga && ++cargasRespondidas_ != cargaNumero_ && nueva) {
         // A second that said Yes closed its board and waits for the verdict: the
@@ -971,6 +983,7 @@ Decision PartidaRed::Recibir(const std::string& m, std::int64_t ahora) {
                           Es(m, tvp::palabra::AbrirCanceladoEPD);
     if (Juez() && esperaEco_ && !negativa) {
         if (Empieza(m, tvp::palabra::NuevoJuego)) d.enviar.push_back(tvp::palabra::NuevoCancelado);
+        if (Es(m, tvp::palabra::OfrecerTablas)) d.enviar.push_back(tvp::palabra::TablasCancelado);
         if (Es(m, tvp::palabra::AbrirPartida)) d.enviar.push_back(tvp::palabra::AbrirCancelado);
         if (Es(m, tvp::palabra::AbrirPartidaEPD)) d.enviar.push_back(tvp::palabra::AbrirCanceladoEPD);
         return d;
@@ -1027,6 +1040,8 @@ Decision PartidaRed::Responder(long id, bool si, std::int64_t ahora) {
                 return d;
             }
             Decidir(d, turno::Nadie, Causa::Tablas, ahora);
+            // A judge's Yes is its verdict; the second's offer is answered all the same.
+            if (Juez()) d.enviar.push_back(tvp::palabra::TablasAceptadas);
             return d;
         case Asunto::Retroceso:
             if (!si || !RetrocesoPosible() || !mismaPartida) {

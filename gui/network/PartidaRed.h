@@ -53,7 +53,10 @@
 //   the order they went (a request of the peer that waits for its answer when a
 //   newer one of its family comes is answered No first; a judge waiting for its
 //   echo answers No). Each side counts them, so an answer to a request voided here
-//   (by the game's end, or replaced) acts on nothing. The words stay as they were.
+//   (by the game's end, or replaced) acts on nothing. A draw offer gets one answer
+//   too (a judge's Yes is its verdict followed by "TablasAceptadas"), and no new
+//   offer goes while the answer to one of a game that ended is on its way. The
+//   words stay as they were.
 //
 // Clocks run in milliseconds and show as "mm:ss" rounded up; a side's flag falls
 // one second after its display shows 00:00 (a 1-minute game lasts 61 s on the
@@ -438,6 +441,9 @@ private:
     long propuestasPedidas_ = 0, propuestasRespondidas_ = 0, propuestaNumero_ = 0;
     long cargasPedidas_ = 0, cargasRespondidas_ = 0, cargaNumero_ = 0;
     int cargaAceptada_ = 0;  // a second's Yes to the judge's exchange in a game
+    // New form: this side's draw offer waits for its answer (TablasAceptadas or
+    // TablasCancelado), even after its game ended.
+    bool tablasSinRespuesta_ = false;
     std::optional<Pregunta> pregunta_;
     bool preguntaAnulada_ = false;
     bool preguntaEnPartida_ = false;

@@ -335,6 +335,47 @@ TEST(PartidaRed, AnAnswerToAVoidProposalActsOnNothing) {
     EXPECT_EQ(p.c[0].m.MiColor(), turno::Blancas) << p.Texto();
 }
 
+// A draw offer whose game ends before its answer: the peer resigns while its player
+// is asked (or, crossing the offer, before it arrives), and the peer's new game
+// begins. The answer to the old offer lands while the offerer offers again at once:
+// it must not answer the new offer, and the new offer, once agreed, books the same
+// draw on both copies.
+TEST(PartidaRed, AnAnswerToADrawOfferOfAnEndedGameActsOnNothing) {
+    const struct {
+        int k;        // the offerer
+        bool cruza;   // the resignation crosses the offer
+    } casos[] = {{1, false}, {0, false}, {1, true}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::to_string(caso.k) + " " + std::to_string(caso.cruza));
+        const int k = caso.k, o = 1 - k;
+        Par p;
+        p.Puntuable();
+        p.Aplicar(k, p.c[k].m.OfrecerTablas(p.t));
+        if (!caso.cruza) p.Correr(200);
+        p.Aplicar(o, p.c[o].m.Rendirse(p.t));
+        p.Correr(300);
+        p.Aplicar(o, p.c[o].m.ProponerNuevo({turno::Blancas, tipo_partida::Tipo::Puntuable, 1}, p.t));
+        p.Correr(200);
+        p.Responder(k, true);
+        p.Correr(300);
+        if (p.c[o].pregunta) p.Responder(o, true);
+        p.Aplicar(k, p.c[k].m.OfrecerTablas(p.t));
+        p.Correr(300);
+        if (!p.c[o].pregunta) {
+            p.Aplicar(k, p.c[k].m.OfrecerTablas(p.t));
+            p.Correr(300);
+        }
+        p.Responder(o, true);
+        p.Correr(1000);
+        p.Concuerdan();
+        for (const Copia& x : p.c) {
+            EXPECT_EQ(x.anotado.size(), 2u) << p.Texto();
+            EXPECT_TRUE(!x.anotado.empty() && x.anotado.back() == Anotacion::Tablas) << p.Texto();
+            EXPECT_FALSE(x.cerrarEnlace) << p.Texto();
+        }
+    }
+}
+
 // The judge asks for an exchange while its proposal is out; the second agrees to
 // the proposal and refuses the exchange, and the refusal reaches the judge while it
 // waits for the echo of the old game's end: the judge holds no request after it.
