@@ -342,8 +342,8 @@ TEST(PartidaRed, AnAnswerToAVoidProposalActsOnNothing) {
 // draw on both copies.
 TEST(PartidaRed, AnAnswerToADrawOfferOfAnEndedGameActsOnNothing) {
     const struct {
-        int k;        // the offerer
-        bool cruza;   // the resignation crosses the offer
+        int k;       // the offerer
+        bool cruza;  // the resignation crosses the offer
     } casos[] = {{1, false}, {0, false}, {1, true}};
     for (const auto& caso : casos) {
         SCOPED_TRACE(std::to_string(caso.k) + " " + std::to_string(caso.cruza));
