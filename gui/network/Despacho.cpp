@@ -240,6 +240,7 @@ void Movimiento(const QString& d, const red::Decision& regla) {
     const auto corona = local == turno::Nadie ? std::nullopt : Coronacion(*j, rival);
     if (local == turno::Nadie || g.Turno != turno::Nadie || PartidaDeFichero || r.intercambio != Intercambio::Ninguno ||
         !PiezaDelLado(*j, rival) || !corona) {
+        red::Partida().JugadaRechazada(red::Ahora());
         red::JugadaIlegal();
         return;
     }
@@ -252,6 +253,7 @@ void Movimiento(const QString& d, const red::Decision& regla) {
     if (!g.MovimientoValido) {
         g.Turno = turno::Nadie;
         t.MovimientoAnulado();
+        red::Partida().JugadaRechazada(red::Ahora());
         red::JugadaIlegal();
         return;
     }

@@ -492,6 +492,15 @@ void PartidaRed::JugadaRival(Decision& d, const std::string& m, std::int64_t aho
     Correr(turno_, ahora);
 }
 
+void PartidaRed::JugadaRechazada(std::int64_t ahora) {
+    const int rival = Otro(miColor_);
+    if (!abierta_ || turno_ != miColor_ || movidas_.empty() || movidas_.back() != rival) return;
+    Parar(ahora);
+    movidas_.pop_back();
+    turno_ = rival;
+    Correr(turno_, ahora);
+}
+
 void PartidaRed::Bandera(Decision& d, int lado, std::int64_t ahora) {
     if (!abierta_ || tipo_ != tipo_partida::Tipo::Puntuable || esperaVeredicto_ || Segundo()) return;
     if (lado == miColor_) {

@@ -216,6 +216,10 @@ public:
     // The board ended the game after a move (checkmate: the winner; stalemate:
     // turno::Nadie).
     Decision FinTablero(int ganador, std::int64_t ahora);
+    // The board refused the peer's move the rules had let through (the link closes on
+    // it): the move was never played, and until the link is gone the peer is still to
+    // move, so that no later word of the peer acts on a move the board does not show.
+    void JugadaRechazada(std::int64_t ahora);
 
     // ---- The local player's requests -----------------------------------------------
     Decision OfrecerTablas(std::int64_t ahora);
