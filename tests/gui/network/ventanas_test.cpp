@@ -83,7 +83,7 @@ TEST_F(Ventanas, ClocksCountTheClockSourceToTheMillisecond) {
     reloj += 300;
     Llega("Movimiento 52540");
     const char* negras[] = {"e7e5", "b8c6", "g8f6", "d7d6"};
-    const char* blancas[] = {"Movimiento 21330", "Movimiento 71630", "Movimiento 61430", "Movimiento 42430"};
+    const char* blancas[] = {"Movimiento 21330", "Movimiento 71630", "Movimiento 61430", "Movimiento 82830"};
     for (int i = 0; i < 4; ++i) {
         reloj += 250;
         Mover(negras[i]);
