@@ -366,18 +366,29 @@ void Relevo::Liberar() {
 
 std::vector<pid_t> Relevo::Huerfanos() const {
     if (pid_ <= 0) return {};
-    std::vector<pid_t> vivos = rastro_.Vivos();
+    // Reaped first: an orphan listed is held until it is signalled, not reaped under it.
     rastro_.Recoger();
-    return vivos;
+    return rastro_.Vivos();
 }
 
-bool Relevo::GrupoVivo() const { return pid_ > 0 && (::kill(-pid_, 0) == 0 || !Huerfanos().empty()); }
+bool Relevo::GrupoPropio(const std::vector<pid_t>& huerfanos) const {
+    if (Ejecutando()) return true;
+    for (pid_t h : huerfanos)
+        if (::getpgid(h) == pid_) return true;
+    return false;
+}
+
+bool Relevo::GrupoVivo() const {
+    // Past the program, its group holds nothing but what its orphans hold.
+    return pid_ > 0 && ((Ejecutando() && ::kill(-pid_, 0) == 0) || !Huerfanos().empty());
+}
 
 void Relevo::Senal(int senal) const {
     if (pid_ <= 0) return;
-    ::kill(-pid_, senal);
-    if (proceso_->state() != QProcess::NotRunning) ::kill(pid_, senal);
-    huerfanos::Senal(Huerfanos(), senal);
+    const std::vector<pid_t> huerfanos = Huerfanos();
+    if (GrupoPropio(huerfanos)) ::kill(-pid_, senal);
+    if (Ejecutando()) ::kill(pid_, senal);
+    huerfanos::Senal(huerfanos, senal);
 }
 
 void Relevo::QuizaBorrar() {
@@ -422,7 +433,7 @@ void Relevo::TerminarTodos() {
     // be a while; the exit waits for that, not for a reaper of what has ended.
     auto enMarcha = [&] {
         for (Relevo* r : relevos)
-            if (r->pid_ > 0 && huerfanos::GrupoEnMarcha(r->pid_)) return true;
+            if (r->pid_ > 0 && r->GrupoPropio(r->Huerfanos()) && huerfanos::GrupoEnMarcha(r->pid_)) return true;
         return false;
     };
     QElapsedTimer reloj;

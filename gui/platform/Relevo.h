@@ -123,6 +123,12 @@ private:
     // The program's group, or an orphan it left, still runs (orphans that have ended
     // are reaped on the way).
     bool GrupoVivo() const;
+    // Whether the group's number is still the program's: while QProcess has not waited
+    // for the program (even ended, it holds the number), or while one of its orphans,
+    // which only this process reaps, stands in the group. Once the group is left empty
+    // the number may be given to another's program, whose group is never signalled.
+    bool GrupoPropio(const std::vector<pid_t>& huerfanos) const;
+    // The live orphans the program left (those that have ended are reaped first).
     std::vector<pid_t> Huerfanos() const;
     void Senal(int senal) const;
     void QuizaBorrar();

@@ -9,6 +9,7 @@
 // right to take en passant is left out is refused as a false claim.
 #include "red_e2e.h"
 
+#include "intruso.h"
 #include "procesos.h"
 
 #include "platform/IniFile.h"
@@ -111,6 +112,40 @@ TEST(Salida, TavorinEndedByASignalInMidGameLeavesNothingOfTheEngine) {
         EXPECT_EQ(ini::Leer(ini, "Configuracion", "Nick", {}, 64), "Ana");
         EXPECT_EQ(ini::Leer(ini, "EPD", "Top") == "sin guardar", f.senal == SIGKILL)
             << strsignal(f.senal) << ": the session was not saved";
+    }
+}
+
+// An engine that has ended (it crashed, or resigned and was told to quit) frees its
+// process id: a stranger that leads a group of that number is not Tavorin's, and
+// outlives the exit and the end by SIGTERM.
+TEST(Salida, AStrangerAtAnEndedEnginesIdOutlivesTavorin) {
+    if (const std::string no = testsupport::Intruso::Impedimento(); !no.empty()) GTEST_SKIP() << no;
+    struct Fila {
+        const char* ajustes;
+        int senal;  // 0: File > Exit
+    };
+    for (const Fila& f : {Fila{"caer 1", 0}, Fila{"final resign", SIGTERM}, Fila{"final resign", 0}}) {
+        testsupport::TempDir dir;
+        red_e2e::Copia copia(dir.path(), "Ana", {}, true, false);
+        ASSERT_NO_FATAL_FAILURE(Empezar(copia, f.ajustes));
+        const std::vector<pid_t> motor = testsupport::ProcesosEnCarpeta(fs::canonical(copia.Ruta("Motor/negro")));
+        ASSERT_EQ(motor.size(), 1u) << f.ajustes;
+        copia.Orden("arrastrar e2 e4");
+        // The engine has ended and Tavorin has waited for it.
+        ASSERT_TRUE(testsupport::Hasta([&] {
+            for (const testsupport::Proceso& p : testsupport::Procesos())
+                if (p.pid == motor[0] && p.padre == copia.p.pid()) return false;
+            return true;
+        })) << f.ajustes;
+        testsupport::Intruso intruso;
+        ASSERT_TRUE(intruso.Ocupar(motor[0])) << f.ajustes << ": the stranger could not be placed";
+        if (f.senal) {
+            ::kill(copia.p.pid(), f.senal);
+        } else {
+            copia.Enviar("salir");
+        }
+        EXPECT_EQ(copia.p.waitExit(std::chrono::seconds(60)), f.senal ? 128 + f.senal : 0) << f.ajustes;
+        EXPECT_TRUE(intruso.Vivo()) << f.ajustes << (f.senal ? " and SIGTERM" : " and Exit");
     }
 }
 

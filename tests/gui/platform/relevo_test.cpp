@@ -1,12 +1,14 @@
 // The stdio relay against the test engine: lines as the program writes them (split
 // writes, CR LF, CR alone, standard error, a last line without line end, bytes that are
 // not UTF-8, a line too long), a program that floods while a handler waits, the end
-// event, writes, and stopping a program that resists or has a child of its own.
+// event, writes, stopping a program that resists or has a child of its own, and a
+// stranger that took an ended program's process id, which no stop touches.
 #include "platform/Relevo.h"
 
 #include "platform/Huerfanos.h"
 
 #include "child_process.h"
+#include "intruso.h"
 #include "procesos.h"
 
 #include <QDir>
@@ -264,6 +266,42 @@ TEST(Relevo, NothingTheProgramLeavesInASessionOfItsOwnOutlivesItsStopOrTheProgra
             5000))
             << f.ajuste << (f.alFinal ? " at the end" : " on stop");
         for (pid_t p : testsupport::ProcesosEnCarpeta(carpeta)) ::kill(p, SIGKILL);
+    }
+}
+
+// Once a program has ended and been waited for, its process id (and so its group's
+// number) is free: a stranger that leads a group of that number is not the program's,
+// whether the relay is then stopped, let go, deleted or ended with every other.
+TEST(Relevo, AStrangerAtAnEndedProgramsIdOutlivesEveryStop) {
+    if (const std::string no = testsupport::Intruso::Impedimento(); !no.empty()) GTEST_SKIP() << no;
+    ASSERT_TRUE(huerfanos::Adoptar());
+    struct Fila {
+        const char* fin;  // how the program ends
+        const char* parada;
+    };
+    for (const Fila& f : {Fila{"salir 0", "Detener"}, Fila{"senal 11", "Liberar"}, Fila{"salir 3", "delete"},
+                          Fila{"senal 11", "TerminarTodos"}}) {
+        std::unique_ptr<Banco> b;
+        testsupport::Intruso intruso;
+        // Another process may hold the id a moment longer: a new program has another.
+        for (int intento = 0; intento < 5 && !intruso.Vivo(); ++intento) {
+            b = std::make_unique<Banco>();
+            ASSERT_TRUE(b->r->Ejecutar(b->programa));
+            b->r->EnviarDato(f.fin);
+            ASSERT_TRUE(b->Esperar("fin")) << f.fin;
+            intruso.Ocupar(b->r->Pid());
+        }
+        ASSERT_TRUE(intruso.Vivo()) << "the stranger could not be placed at " << b->r->Pid();
+        const std::string parada = f.parada;
+        if (parada == "Detener") b->r->Detener();
+        if (parada == "Liberar") b->r->Liberar();
+        if (parada == "delete") delete b->r;
+        if (parada == "TerminarTodos") Relevo::TerminarTodos();
+        // Stopped, the relay lets itself go; a stop that took the stranger for the
+        // program would have signalled it first.
+        if (b->r) b->r->Liberar();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return b->r.isNull(); }, 10000)) << f.parada;
+        EXPECT_TRUE(intruso.Vivo()) << f.fin << ", " << f.parada;
     }
 }
 
