@@ -66,7 +66,8 @@
 //
 // Interface changes after the first commit (additions only): Abandonar,
 // CargaAceptada, PropuestaPendiente, TablasPendientes, RetrocesoPendiente,
-// CargaPendiente, CargaEsperada, Pidiendo, FijarForma, PingSalio, CorrienteSinPedir.
+// CargaPendiente, CargaEsperada, Pidiendo, FijarForma, PingSalio, CorrienteSinPedir,
+// Decision::Vacia.
 #pragma once
 
 #include "rules/variables.h"
@@ -188,6 +189,12 @@ struct Decision {
     // The link is to be closed (silence, or the game ended on it unbooked).
     bool cerrarEnlace = false;
     Relojes relojes;
+    // Nothing to carry out (the clocks aside).
+    bool Vacia() const {
+        return enviar.empty() && !terminada && ganador < 0 && anotar == Anotacion::Nada && avisos.empty() &&
+               !pregunta && !empezar && carga == Carga::Ninguna && !jugadaRival && !retroceder && !errorProtocolo &&
+               !cerrarEnlace;
+    }
 };
 
 class PartidaRed {

@@ -675,9 +675,7 @@ void Sim::Procesar(const Suceso& s) {
     switch (s.que) {
         case Que::Tick: {
             const Decision d = c.m->Tick(ahora_);
-            if (!d.enviar.empty() || d.terminada || d.anotar != Anotacion::Nada || d.pregunta || !d.avisos.empty() ||
-                d.cerrarEnlace || d.carga != red::Carga::Ninguna || d.errorProtocolo)
-                Aplicar(i, d, "clock tick");
+            if (!d.Vacia()) Aplicar(i, d, "clock tick");
             // Now and then the copy is busy for a while and its ticks come late.
             Poner(ahora_ + (az_.Prob(0.003) ? az_.Entre(1000, 4000) : az_.Entre(170, 240)), Que::Tick, i);
             break;
