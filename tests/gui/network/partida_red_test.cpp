@@ -462,22 +462,19 @@ TEST(PartidaRed, ARefusedRequestNoLongerFitsAVerdict) {
 // Resignations of the judge, of the second, and both within the link's delay (the
 // judge's counts): each copy tells its player what it books, and only that.
 TEST(PartidaRed, CrossingResignationsTellWhatIsBooked) {
-    for (const bool rinde : {true, false}) {
-        for (const bool cruza : {true, false}) {
-            if (!rinde && !cruza) continue;
-            SCOPED_TRACE(std::string(rinde ? "judge" : "") + (cruza ? " second" : ""));
-            Par p;
-            p.Puntuable();
-            for (Copia& x : p.c) x.avisos.clear();
-            if (rinde) p.Aplicar(0, p.c[0].m.Rendirse(p.t));
-            if (cruza) p.Aplicar(1, p.c[1].m.Rendirse(p.t));
-            p.Correr(1000);
-            p.Concuerdan();
-            for (const Copia& x : p.c) {
-                ASSERT_EQ(x.anotado.size(), 1u) << p.Texto();
-                const int dicho = x.anotado[0] == Anotacion::Victoria ? texto::AbandonoRival : texto::AbandonoPropio;
-                EXPECT_EQ(x.avisos, std::vector<int>{dicho}) << p.Texto();
-            }
+    for (const int rinden : {1, 2, 3}) {  // the judge resigns (bit 0), the second (bit 1)
+        SCOPED_TRACE(rinden);
+        Par p;
+        p.Puntuable();
+        for (Copia& x : p.c) x.avisos.clear();
+        for (int k : {0, 1})
+            if (rinden >> k & 1) p.Aplicar(k, p.c[k].m.Rendirse(p.t));
+        p.Correr(1000);
+        p.Concuerdan();
+        for (const Copia& x : p.c) {
+            ASSERT_EQ(x.anotado.size(), 1u) << p.Texto();
+            const int dicho = x.anotado[0] == Anotacion::Victoria ? texto::AbandonoRival : texto::AbandonoPropio;
+            EXPECT_EQ(x.avisos, std::vector<int>{dicho}) << p.Texto();
         }
     }
 }
