@@ -35,6 +35,7 @@
 #include <QAction>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -222,6 +223,16 @@ bool PiezaDelLado(const tvp::Jugada& j, int lado) {
 
 // The rules said whether the peer's move may be played (it is the peer's turn in a
 // game that runs here); the board checks the rest.
+// What the rules decided on a word that a reader of the form's own takes, carried out
+// as on every other word, so that no rule of theirs is lost here. False when the link
+// the word came on went with it.
+bool Regla(const red::Decision& regla) {
+    if (regla.Vacia()) return true;
+    const long enlace = red::Red().enlace;
+    red::Ejecutar(regla);
+    return Reglas().Conectado && red::Red().enlace == enlace;
+}
+
 void Movimiento(const QString& d, const red::Decision& regla) {
     auto& g = Reglas();
     auto& r = red::Red();
@@ -232,8 +243,13 @@ void Movimiento(const QString& d, const red::Decision& regla) {
         red::JugadaIlegal();
         return;
     }
-    // A move that crossed the end of its game goes quietly.
-    if (!regla.jugadaRival || !EnPartida()) return;
+    // A move that crossed the end of its game goes quietly; what the rules decided on
+    // it (an old peer's word that settles a result left to it) is carried out.
+    if (!regla.jugadaRival) {
+        Regla(regla);
+        return;
+    }
+    if (!EnPartida()) return;
     // The rules hold the game the move is for: this side's colour is theirs.
     const int local = red::Partida().MiColor();
     const int rival = local == turno::Blancas ? turno::Negras : turno::Blancas;
@@ -729,13 +745,18 @@ void Enlace::ProcesarDatos() {
     if (!DejaLaEntrada(d)) CancelarEntrada();
 
     if (Empieza(d, palabra::Movimiento)) return Movimiento(d, regla);
-    if (Es(d, palabra::Close)) return red::CierrePedido();
-    if (Es(d, palabra::CancelarEPD)) return CancelarEPD();
-    if (Empieza(d, palabra::Epd)) return Epd(d);
-    if (Empieza(d, palabra::VersionTV)) return VersionTV(d);
-    if (Empieza(d, palabra::Mensaje)) return Mensaje(d);
-    if (Empieza(d, palabra::Ranking)) return RankingRival(d);
-    if (Empieza(d, palabra::Tvp)) return Tvp(d);
+    // The words the form reads itself, after what the rules decided on them.
+    const std::pair<bool, std::function<void()>> propias[] = {
+        {Es(d, palabra::Close), red::CierrePedido},          {Es(d, palabra::CancelarEPD), CancelarEPD},
+        {Empieza(d, palabra::Epd), [&] { Epd(d); }},         {Empieza(d, palabra::VersionTV), [&] { VersionTV(d); }},
+        {Empieza(d, palabra::Mensaje), [&] { Mensaje(d); }}, {Empieza(d, palabra::Ranking), [&] { RankingRival(d); }},
+        {Empieza(d, palabra::Tvp), [&] { Tvp(d); }},
+    };
+    for (const auto& [es, leer] : propias)
+        if (es) {
+            if (Regla(regla)) leer();
+            return;
+        }
     // The requests, the answers, the clock reports and the ends of games.
     red::Ejecutar(regla);
 }

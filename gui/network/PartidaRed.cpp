@@ -179,6 +179,7 @@ void PartidaRed::AvisosDeFin(Decision& d, int ganador, Causa causa) {
             break;
         case Causa::Abandono:
             if (gano) victoria.push_back({texto::AbandonoRival, 0});
+            if (perdi) d.avisos.push_back({texto::AbandonoPropio, 0});
             break;
         default: break;
     }
@@ -393,14 +394,16 @@ Decision PartidaRed::ProponerNuevo(const Propuesta& p, std::int64_t) {
 Decision PartidaRed::Rendirse(std::int64_t ahora) {
     Decision d;
     if (!abierta_ || esperaVeredicto_) return d;
-    d.avisos.push_back({texto::AbandonoPropio, 0});
     if (Segundo()) {
+        // The judge's verdict tells what is booked: its own resignation may have
+        // crossed this one.
         hechos_.abandono = true;
         Cerrar(d, Causa::Abandono, ahora, true);
         d.enviar.push_back(tvp::palabra::Rendirse);
         EsperarVeredicto(ahora);
         return d;
     }
+    d.avisos.push_back({texto::AbandonoPropio, 0});
     if (!Juez()) d.enviar.push_back(tvp::palabra::Rendirse);
     Decidir(d, Otro(miColor_), Causa::Abandono, ahora);
     return d;
@@ -576,14 +579,13 @@ void PartidaRed::Veredicto(Decision& d, long n, char r, const std::string& causa
     if (!Visto(hechos_, miColor_, ganador, c)) return Rechazar(d, ahora);
     const bool sigue = c == Causa::Nuevo || c == Causa::Carga;
     const bool ofreci = peticion_ == Peticion::Tablas;
-    const bool abandone = esperaVeredicto_ && !abierta_ && c == Causa::Abandono;
     const std::optional<Propuesta> aceptada = aceptada_;
     const int cargaAceptada = cargaAceptada_;
     Cerrar(d, c, ahora, sigue);
     esperaVeredicto_ = false;
     d.ganador = ganador;
     d.anotar = Para(ganador);
-    if (!abandone) AvisosDeFin(d, ganador, c);
+    AvisosDeFin(d, ganador, c);
     if (c == Causa::Tablas && ofreci) d.avisos.push_back({texto::TablasAceptadas, 0});
     d.enviar.push_back(texto);
     // The game this side agreed to while the old one ran begins now.
@@ -650,6 +652,11 @@ bool PartidaRed::Visto(const Hechos& h, int color, int ganador, Causa c) const {
         case Causa::Ninguna: break;
     }
     return false;
+}
+
+void PartidaRed::Rehusado(bool Hechos::*hecho) {
+    hechos_.*hecho = false;
+    if (abandonada_ == numero_) hechosDejada_.*hecho = false;
 }
 
 void PartidaRed::Rechazar(Decision& d, std::int64_t ahora) {
@@ -883,6 +890,7 @@ void PartidaRed::OirNuevoCancelado(Decision& d, const std::string&, bool, std::i
     }
     if (propuesta_) {
         propuesta_.reset();
+        Rehusado(&Hechos::nuevo);
         d.avisos.push_back({texto::NuevaPartidaRechazada, 0});
     }
 }
@@ -918,6 +926,7 @@ void PartidaRed::OirAbrirAceptado(Decision& d, const std::string& m, bool, std::
 void PartidaRed::OirAbrirCancelado(Decision& d, const std::string& m, bool, std::int64_t) {
     if (carga_ == (Es(m, tvp::palabra::AbrirCanceladoEPD) ? 2 : 1)) {
         carga_ = 0;
+        Rehusado(&Hechos::carga);
         d.avisos.push_back({texto::PeticionRechazada, 0});
     }
 }

@@ -29,7 +29,9 @@
 //   before its verdict came (its board cleared, the judge's agreed stream taken
 //   first) still takes that verdict, booked and echoed, and nothing else. The
 //   second's own flag, resignation or Yes to a draw closes its board, is told to
-//   the judge ("Bandera", "Rendirse", "TablasAceptadas") and books nothing yet.
+//   the judge ("Bandera", "Rendirse", "TablasAceptadas") and books nothing yet; the
+//   player is told the result the verdict books (the judge's own resignation may
+//   have crossed this side's).
 // - Peer of the old form (older than 1.56: no "Bandera", maybe no line ends): each
 //   copy books its own flag's loss and its own resignation; the peer's flag counted
 //   here waits 3 s for the peer's move or word, then a "Ping" goes out and the win
@@ -64,7 +66,8 @@
 //
 // Interface changes after the first commit (additions only): Abandonar,
 // CargaAceptada, PropuestaPendiente, TablasPendientes, RetrocesoPendiente,
-// CargaPendiente, CargaEsperada, Pidiendo, FijarForma, PingSalio, CorrienteSinPedir.
+// CargaPendiente, CargaEsperada, Pidiendo, FijarForma, PingSalio, CorrienteSinPedir,
+// Decision::Vacia.
 #pragma once
 
 #include "rules/variables.h"
@@ -186,6 +189,12 @@ struct Decision {
     // The link is to be closed (silence, or the game ended on it unbooked).
     bool cerrarEnlace = false;
     Relojes relojes;
+    // Nothing to carry out (the clocks aside).
+    bool Vacia() const {
+        return enviar.empty() && !terminada && ganador < 0 && anotar == Anotacion::Nada && avisos.empty() &&
+               !pregunta && !empezar && carga == Carga::Ninguna && !jugadaRival && !retroceder && !errorProtocolo &&
+               !cerrarEnlace;
+    }
 };
 
 class PartidaRed {
@@ -327,6 +336,9 @@ private:
     bool Visto(const Hechos& h, int color, int ganador, Causa c) const;
     // A verdict this board does not show: the game ends unbooked, the link closes.
     void Rechazar(Decision& d, std::int64_t ahora);
+    // The peer refused this side's proposal or exchange: it no longer fits a verdict on
+    // the game it was asked in (the one here, or the one this side left last).
+    void Rehusado(bool Hechos::*hecho);
     // Old form: a game closed here in a side's last second whose result waits for the
     // peer's word, since the peer books its own flag at once. After this side's Yes to
     // the peer's draw offer or proposal, the peer's "Bandera" for its own colour before

@@ -153,6 +153,10 @@ struct Banco::Foto {
     long numero = 0;
     bool abierta = false, cerrada = false, juez = false, segundo = false, puntuable = false;
     int miColor = 0, cargaEsperada = 0;
+    // This side's proposal, and its exchange request (1 a game file, 2 a position), wait
+    // for the peer's answer.
+    bool propuesta = false;
+    int cargaPendiente = 0;
     std::vector<QString> cola;
 };
 
@@ -293,6 +297,8 @@ Banco::Foto Banco::Tomar() const {
     f.puntuable = m.Tipo() == tipo_partida::Tipo::Puntuable;
     f.miColor = m.MiColor();
     f.cargaEsperada = m.CargaEsperada();
+    f.propuesta = m.PropuestaPendiente();
+    f.cargaPendiente = m.CargaPendiente();
     f.cola = EnCola();
     if (!g.Jugadas.List1.empty())
         if (const auto jugada = retroceso::Leer(g.Jugadas.List1.back())) {
@@ -361,6 +367,10 @@ void Banco::Apuntar(const Foto& a, const Foto& b, const QByteArray* m) {
     for (const QString& q : b.cola)
         if (juego && q.startsWith(QLatin1String(P::NuevoJuego)) && Veces(b.cola, q) > Veces(a.cola, q)) v.nuevo = true;
     if (m && *m == P::TablasCancelado) v.ofrecio = false;
+    // A proposal or an exchange of this side's that the peer refused replaces nothing.
+    if (m && *m == P::NuevoCancelado && a.propuesta && !b.propuesta) v.nuevo = false;
+    if (m && (*m == P::AbrirCancelado || *m == P::AbrirCanceladoEPD) && a.cargaPendiente && !b.cargaPendiente)
+        v.carga = false;
     if (juego && m && *m == Corriente(C::Iniciar) && d_->siFichero) v.carga = true;
     if (a.casillas != b.casillas && b.ultima != 0 && a.abierta && !b.abierta)
         if (const int f = FinDelTablero(b.ultima); f >= 0) v.tablero = f == 1 ? b.ultima : 0;

@@ -395,9 +395,16 @@ std::vector<Elemento> Veredictos(Fuente& a) {
             break;
         case 1:
             // This side proposes; the judge agrees (its verdict first), or the second
-            // agrees and echoes the judge's verdict.
+            // agrees and echoes the judge's verdict. A game longer than 24 minutes the
+            // judge refuses, and still ends the game for a new game: this side must
+            // refuse that verdict.
             v.push_back(DePaso(Paso::Tipo::Proponer, Entre(a, 1, 2), 1, Entre(a, 1, 30)));
             v.push_back(DePaso(Paso::Tipo::Enviar, 3));
+            if (v[v.size() - 2].paso.c > 24) {
+                v.push_back(DeMensaje(P::NuevoCancelado));
+                v.push_back(DeMensaje(fin + Resultado(R::Ninguno, K::Nuevo)));
+                break;
+            }
             if (Prob(a, 500)) v.push_back(DeMensaje(fin + Resultado(R::Ninguno, K::Nuevo)));
             v.push_back(DeMensaje(P::NuevoAceptado));
             v.push_back(DePaso(Paso::Tipo::Enviar, 3));
@@ -417,13 +424,19 @@ std::vector<Elemento> Veredictos(Fuente& a) {
                                                    : fin + Resultado(R::Ninguno, K::Carga)));
             break;
         }
-        case 3:
-            // This side's game file or list agreed in a game by the judge.
-            v.push_back(DePaso(Paso::Tipo::Abrir, Entre(a, 0, 1)));
+        case 3: {
+            // This side's game file or list agreed in a game by the judge (with either
+            // answer). A list the judge refuses, and still ends the game for the
+            // exchange: this side must refuse that verdict.
+            const int lista = Entre(a, 0, 1);
+            const bool partida = Prob(a, 500);
+            v.push_back(DePaso(Paso::Tipo::Abrir, lista));
             v.push_back(DePaso(Paso::Tipo::Enviar, 3));
+            if (lista && partida) v.push_back(DeMensaje(P::AbrirCanceladoEPD));
             v.push_back(DeMensaje(fin + Resultado(R::Ninguno, K::Carga)));
-            v.push_back(DeMensaje(Prob(a, 500) ? P::AbrirAceptado : P::AbrirAceptadoEPD));
+            if (!lista || !partida) v.push_back(DeMensaje(partida ? P::AbrirAceptado : P::AbrirAceptadoEPD));
             break;
+        }
         case 4:
             // This side resigns or offers a draw: the verdict, or the echo.
             v.push_back(Prob(a, 500) ? DePaso(Paso::Tipo::Rendirse, 0, 0, 0, 6)

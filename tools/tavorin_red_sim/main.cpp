@@ -13,8 +13,9 @@
 // random (the peer fuzzer's grammar); only the honest copy's bookings are held.
 // --trace: print every schedule's trace; --quiet: traces of the first findings only.
 // After the run it prints what the schedules reached (games by kind, game files and
-// positions landed, ends and verdicts by cause, boxes); --cover: a kind the model in
-// the new form must reach and that was never reached is a finding.
+// positions landed, ends and verdicts by cause, verdicts refused, boxes); --cover: a
+// kind the model in the new form must reach and that was never reached is a finding,
+// and so is a hostile run in which no verdict was refused.
 // Exit status: 0 no finding, 1 findings, 2 bad arguments.
 #include "simulacion.h"
 
@@ -97,7 +98,8 @@ int main(int argc, char** argv) {
                 schedules, (unsigned long long)semilla, (unsigned long long)(semilla + std::uint64_t(schedules) - 1),
                 red_sim::NombrePareja(o.pareja), partidas, anotadas, conHallazgo);
     std::vector<std::string> faltan;
-    for (const std::string& l : red_sim::TextoCobertura(alcanzado, faltan)) std::printf("  %s\n", l.c_str());
+    for (const std::string& l : red_sim::TextoCobertura(alcanzado, o.pareja == red_sim::Pareja::Hostil, faltan))
+        std::printf("  %s\n", l.c_str());
     if (cobertura && !faltan.empty()) {
         std::printf("never reached:");
         for (const std::string& f : faltan) std::printf(" %s;", f.c_str());

@@ -23,7 +23,6 @@ using red::Anotacion;
 using red::Decision;
 
 constexpr std::int64_t kEsperaMaxima = 90000;  // no wait of a copy may last longer
-constexpr int kEspereRespuesta = 81;           // the text: wait for the answer to the last request
 constexpr long kMinutosMaximos = 5;            // the longest rated game proposed
 // After the players stop every game ends by then: the mover's clock runs out, and the
 // waits that follow.
@@ -377,7 +376,10 @@ void Sim::Contar(int i, const Decision& d) {
     if (d.terminada) ++k.fines[int(d.causa)];
     for (const red::Aviso& a : d.avisos) {
         if (a.texto == texto::NadaCargado) ++k.texto55;
+        if (a.texto == texto::EspereRespuesta) ++k.texto81;
         if (a.texto == texto::SilencioRival) ++k.texto118;
+        if (a.texto == texto::ResultadoNoVisto) ++k.texto119;
+        if (a.texto == texto::SinConfirmar) ++k.texto120;
     }
     // The judge's verdicts: "Fin <n> <result> <cause>" from the listening copy.
     if (i != 0) return;
@@ -472,7 +474,7 @@ void Sim::Pedir(int i, Pedido p) {
         // A request that waits for its answer must get one, or be given up, in time.
         Copia& c = c_[i];
         bool rehusada = false;
-        for (const red::Aviso& a : d.avisos) rehusada |= a.texto == kEspereRespuesta;
+        for (const red::Aviso& a : d.avisos) rehusada |= a.texto == texto::EspereRespuesta;
         if (!rehusada)
             c.rehusadaDesde = -1;
         else if (c.rehusadaDesde < 0)
@@ -570,6 +572,11 @@ void Sim::Recibir(int i, const Envio& e) {
             if (Empieza(e.texto, palabra::Fin) && e.texto.ends_with(" " + mio + " " + causa)) h.rivalRindio = true;
     }
     const Decision d = c.m->Recibir(e.texto, ahora_);
+    // A verdict the second refused as one its board does not show.
+    if (Empieza(e.texto, palabra::Fin) && std::any_of(d.avisos.begin(), d.avisos.end(), [](const red::Aviso& a) {
+            return a.texto == texto::ResultadoNoVisto;
+        }))
+        ++r_.cobertura.rehusados;
     if (d.jugadaRival && e.fin == rival) Hecho(i).mateRecibido = true;
     if (d.jugadaRival && e.fin == turno::Nadie) Hecho(i).ahogado = true;
     Aplicar(i, d, "<- " + e.texto);
@@ -668,9 +675,7 @@ void Sim::Procesar(const Suceso& s) {
     switch (s.que) {
         case Que::Tick: {
             const Decision d = c.m->Tick(ahora_);
-            if (!d.enviar.empty() || d.terminada || d.anotar != Anotacion::Nada || d.pregunta || !d.avisos.empty() ||
-                d.cerrarEnlace || d.carga != red::Carga::Ninguna || d.errorProtocolo)
-                Aplicar(i, d, "clock tick");
+            if (!d.Vacia()) Aplicar(i, d, "clock tick");
             // Now and then the copy is busy for a while and its ticks come late.
             Poner(ahora_ + (az_.Prob(0.003) ? az_.Entre(1000, 4000) : az_.Entre(170, 240)), Que::Tick, i);
             break;
@@ -877,12 +882,16 @@ void Cobertura::Sumar(const Cobertura& o) {
         fines[c] += o.fines[c];
         veredictos[c] += o.veredictos[c];
     }
+    rehusados += o.rehusados;
     texto55 += o.texto55;
+    texto81 += o.texto81;
     texto118 += o.texto118;
+    texto119 += o.texto119;
+    texto120 += o.texto120;
     justificadas += o.justificadas;
 }
 
-std::vector<std::string> TextoCobertura(const Cobertura& c, std::vector<std::string>& faltan) {
+std::vector<std::string> TextoCobertura(const Cobertura& c, bool hostil, std::vector<std::string>& faltan) {
     std::vector<std::string> l;
     auto contar = [&](const std::string& que, long n, bool debido) {
         if (debido && n == 0) faltan.push_back(que);
@@ -902,10 +911,13 @@ std::vector<std::string> TextoCobertura(const Cobertura& c, std::vector<std::str
             contar(std::string("verdict ") + TextoCausa(causa), c.veredictos[k], causa != red::Causa::Enlace).c_str());
     }
     fines.pop_back();
-    veredictos.pop_back();
+    // A hostile peer's claims must be refused now and then; honest copies need not be.
+    veredictos += " " + contar("verdicts refused", c.rehusados, hostil);
     l.push_back(fines);
     l.push_back(veredictos);
-    l.push_back("boxes: " + contar("text 55", c.texto55, true) + ", " + contar("text 118", c.texto118, true));
+    l.push_back("boxes: " + contar("text 55", c.texto55, true) + ", " + contar("text 81", c.texto81, false) + ", " +
+                contar("text 118", c.texto118, true) + ", " + contar("text 119", c.texto119, false) + ", " +
+                contar("text 120", c.texto120, false));
     l.push_back(contar("bookings justified by what happened", c.justificadas, true));
     return l;
 }

@@ -33,14 +33,18 @@ const char* OpcionPareja(Pareja p);
 
 // What the schedules reached, summed over both copies: games begun by kind, game
 // files and positions that landed on the peer's board, ends of games by cause (index
-// red::Causa), the judge's verdicts by cause, the boxes of texts 55 (nothing could be
-// loaded) and 118 (the peer fell silent), and the bookings that rest on what happened.
+// red::Causa), the judge's verdicts by cause and the verdicts a second refused, the
+// boxes of texts 55 (nothing could be loaded), 81 (wait for the answer to the last
+// request), 118 (the peer fell silent), 119 (the peer claimed a result this board does
+// not show) and 120 (the result was left unconfirmed), and the bookings that rest on
+// what happened.
 struct Cobertura {
     long puntuables = 0, amistosas = 0;
     long ficherosEnviados = 0, ficherosRecibidos = 0, posiciones = 0;
     long fines[9] = {};
     long veredictos[9] = {};
-    long texto55 = 0, texto118 = 0;
+    long rehusados = 0;
+    long texto55 = 0, texto81 = 0, texto118 = 0, texto119 = 0, texto120 = 0;
     long justificadas = 0;  // bookings found resting on what happened
     void Sumar(const Cobertura& o);
 };
@@ -57,7 +61,7 @@ struct Resultado {
 Resultado Simular(std::uint64_t semilla, const Opciones& o);
 
 // The counts, one line each; `faltan` gets the kinds never reached (those a run of the
-// model in the new form must reach).
-std::vector<std::string> TextoCobertura(const Cobertura& c, std::vector<std::string>& faltan);
+// model in the new form must reach, and with a hostile peer a verdict refused).
+std::vector<std::string> TextoCobertura(const Cobertura& c, bool hostil, std::vector<std::string>& faltan);
 
 }  // namespace red_sim

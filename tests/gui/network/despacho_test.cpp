@@ -389,6 +389,26 @@ TEST_F(Despacho, DrawOffersAndResignationAreBookedOnce) {
     EXPECT_EQ(p[0], 3);
 }
 
+// A peer of the previous release offers a draw in its last second and moves before it
+// reads this side's Yes: the rules take its move as the word that settles the draw
+// they left waiting, and the board books it though the move itself goes quietly.
+TEST_F(Despacho, APeersWordThatSettlesAWaitingResultIsBookedWhateverItsReader) {
+    auto& p = Ranking().RegPuntuacion;
+    p = puntuacion::kRegistroNuevo;
+    Partida("R", 1, 1);
+    Mover("e2e4");
+    Cola();
+    reloj += 59500;
+    e->respuestas = {IDYES};
+    Llega("OfrecerTablas");
+    EXPECT_EQ(Cola(), "TablasAceptadas|Ping");
+    EXPECT_EQ(p[3], 0);
+    Llega("Movimiento 57550");
+    EXPECT_EQ(Cajas(), "18");
+    EXPECT_EQ(p[3], 1);
+    EXPECT_EQ(Cola(), "");
+}
+
 // A rated game that the peer streamed from a game file naming no colour of this
 // side's is one the network game's rules hold neither here nor on the sender's side:
 // ended here by this side's resignation or by stalemate, it is booked by nobody.

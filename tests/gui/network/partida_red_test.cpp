@@ -21,6 +21,13 @@ using namespace par_modelos;
 
 int Cuenta(const std::vector<Anotacion>& v, Anotacion a) { return int(std::count(v.begin(), v.end(), a)); }
 
+// The texts a decision shows, in order.
+std::vector<int> Textos(const Decision& d) {
+    std::vector<int> v;
+    for (const Aviso& a : d.avisos) v.push_back(a.texto);
+    return v;
+}
+
 // A link that stalls for 8 or 20 s, or dies for good, right after White moves in a
 // rated 1-minute game: each copy counts the other's clock out. Never two wins,
 // never a win against nothing; a link that comes back leaves one game on both.
@@ -415,6 +422,63 @@ TEST(PartidaRed, AVerdictIsTakenWholeOrNotAtAll) {
     EXPECT_EQ(s.Recibir("Fin 1 N abandono", 400).anotar, Anotacion::Nada);
 }
 
+// The second's proposal or exchange request, once the judge refused it, no longer
+// fits a verdict: the judge's "X nuevo" or "X carga" that follows is refused as any
+// verdict this board does not show (nothing booked nor echoed, the player told, the
+// link closed). While the request waits for its answer, the verdict fits.
+TEST(PartidaRed, ARefusedRequestNoLongerFitsAVerdict) {
+    const struct {
+        const char* pide;
+        const char* no;  // the judge's refusal, "" none
+        const char* fin;
+    } casos[] = {
+        {"NuevoJuego", "NuevoCancelado", "Fin 1 X nuevo"},
+        {"AbrirPartida", "AbrirCancelado", "Fin 1 X carga"},
+        {"AbrirPartidaEPD", "AbrirCanceladoEPD", "Fin 1 X carga"},
+        {"NuevoJuego", "", "Fin 1 X nuevo"},
+        {"AbrirPartida", "", "Fin 1 X carga"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.pide) + " " + c.no);
+        const std::string pide = c.pide;
+        const bool cabe = !*c.no;
+        PartidaRed s;
+        s.Enlazar(Rol::Segundo, FormaPar::Nueva, 0);
+        s.Empezar({tipo_partida::Tipo::Puntuable, turno::Negras, turno::Blancas, 60000, 60000}, 0);
+        if (pide == "NuevoJuego")
+            s.ProponerNuevo({turno::Blancas, tipo_partida::Tipo::Puntuable, 1}, 100);
+        else
+            s.PedirCarga(pide == "AbrirPartidaEPD", 100);
+        if (!cabe) s.Recibir(c.no, 200);
+        const Decision d = s.Recibir(c.fin, 300);
+        EXPECT_TRUE(d.terminada);
+        EXPECT_EQ(d.anotar, Anotacion::Nada);
+        EXPECT_EQ(d.cerrarEnlace, !cabe);
+        EXPECT_EQ(d.enviar, cabe ? std::vector<std::string>{c.fin} : std::vector<std::string>{});
+        EXPECT_EQ(Textos(d), cabe ? std::vector<int>{} : std::vector<int>{texto::ResultadoNoVisto});
+    }
+}
+
+// Resignations of the judge, of the second, and both within the link's delay (the
+// judge's counts): each copy tells its player what it books, and only that.
+TEST(PartidaRed, CrossingResignationsTellWhatIsBooked) {
+    for (const int rinden : {1, 2, 3}) {  // the judge resigns (bit 0), the second (bit 1)
+        SCOPED_TRACE(rinden);
+        Par p;
+        p.Puntuable();
+        for (Copia& x : p.c) x.avisos.clear();
+        for (int k : {0, 1})
+            if (rinden >> k & 1) p.Aplicar(k, p.c[k].m.Rendirse(p.t));
+        p.Correr(1000);
+        p.Concuerdan();
+        for (const Copia& x : p.c) {
+            ASSERT_EQ(x.anotado.size(), 1u) << p.Texto();
+            const int dicho = x.anotado[0] == Anotacion::Victoria ? texto::AbandonoRival : texto::AbandonoPropio;
+            EXPECT_EQ(x.avisos, std::vector<int>{dicho}) << p.Texto();
+        }
+    }
+}
+
 // The peer tells an older version while a game runs, or while the judge waits for
 // the echo of its end: that game keeps its judge, and the echo still books the win.
 // A version number never tells the form: the next game has a judge too.
@@ -500,11 +564,6 @@ TEST(PartidaRed, AStreamTakenBeforeTheVerdictEndsTheSecondsWait) {
 // awaited word (the verdict, the echo) ends the game with the result said to be
 // unconfirmed; one that is silent, with its silence.
 TEST(PartidaRed, WhatEachCopyTellsIsWhatHappened) {
-    auto textos = [](const Decision& d) {
-        std::vector<int> v;
-        for (const Aviso& a : d.avisos) v.push_back(a.texto);
-        return v;
-    };
     const Inicio rapida{tipo_partida::Tipo::Puntuable, turno::Blancas, turno::Blancas, 60000, 60000};
     {
         PartidaRed j;
@@ -515,7 +574,7 @@ TEST(PartidaRed, WhatEachCopyTellsIsWhatHappened) {
         EXPECT_TRUE(r.avisos.empty());
         const Decision e = j.Recibir("Fin 1 B abandono", 200);
         EXPECT_EQ(e.anotar, Anotacion::Victoria);
-        EXPECT_EQ(textos(e), std::vector<int>{texto::AbandonoRival});
+        EXPECT_EQ(Textos(e), std::vector<int>{texto::AbandonoRival});
     }
     {
         PartidaRed j;
@@ -524,7 +583,7 @@ TEST(PartidaRed, WhatEachCopyTellsIsWhatHappened) {
         j.OfrecerTablas(100);
         const Decision t = j.Recibir("TablasAceptadas", 200);
         EXPECT_EQ(t.anotar, Anotacion::Tablas);
-        EXPECT_EQ(textos(t), std::vector<int>{texto::TablasAceptadas});
+        EXPECT_EQ(Textos(t), std::vector<int>{texto::TablasAceptadas});
         EXPECT_EQ(j.Recibir("Fin 1 T tablas", 300).anotar, Anotacion::Nada);
     }
     const struct {
@@ -553,7 +612,7 @@ TEST(PartidaRed, WhatEachCopyTellsIsWhatHappened) {
             if (sonda && c.responde) m.Recibir("Pong", t + 100);
         }
         EXPECT_TRUE(fin.cerrarEnlace);
-        EXPECT_EQ(textos(fin), std::vector<int>{c.texto});
+        EXPECT_EQ(Textos(fin), std::vector<int>{c.texto});
         EXPECT_EQ(fin.anotar, Anotacion::Nada);
     }
 }

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -103,6 +105,32 @@ TEST(ModeloSimulado, NeverTwoWinsNorAWinAgainstNothing) {
             }
         }
     }
+}
+
+// The run's counts hold the verdicts a second refused and the rare boxes (texts 81,
+// 119, 120); a hostile run in which no verdict was refused falls short of --cover,
+// while one between honest copies need refuse none.
+TEST(CoberturaSimulada, CountsRefusedVerdictsAndRareTextsAndAHostileRunMustRefuseOne) {
+    Opciones o;
+    o.pareja = Pareja::Hostil;
+    Cobertura c;
+    for (std::uint64_t s = 14000; s < 14300; ++s) c.Sumar(Simular(s, o).cobertura);
+    EXPECT_GT(c.rehusados, 0);
+    EXPECT_EQ(c.texto119, c.rehusados);
+    std::vector<std::string> faltan;
+    std::string texto;
+    for (const std::string& l : TextoCobertura(c, true, faltan)) texto += l + '\n';
+    for (const char* t : {"verdicts refused ", "text 81 ", "text 119 ", "text 120 "})
+        EXPECT_NE(texto.find(t), std::string::npos) << t << " in\n" << texto;
+    auto falta = [&](bool hostil) {
+        std::vector<std::string> f;
+        TextoCobertura(c, hostil, f);
+        return std::find(f.begin(), f.end(), "verdicts refused") != f.end();
+    };
+    EXPECT_FALSE(falta(true));
+    c.rehusados = 0;
+    EXPECT_TRUE(falta(true));
+    EXPECT_FALSE(falta(false));
 }
 
 TEST(OraculoSimulado, ASeedMakesOneScheduleAlone) {
