@@ -554,7 +554,8 @@ void Enlace::AlConectar() {
                                   TextosIdioma[texto::Version] + " " + kVersionPrograma));
     EncolarMensaje(tvp::TextoVersion(kVersionPrograma));
     // This side ends its games with a judge: the listening side judges them once the
-    // peer says the same ("Veredictos"), whatever version it announces.
+    // peer says the same ("Veredictos", or the version every build with a judge
+    // announced, tvp::kVersionConJuez); no other version decides it.
     EncolarMensaje(tvp::palabra::Veredictos);
     red::Partida().Enlazar(r.ConexionServidor ? red::Rol::Juez : red::Rol::Segundo, red::FormaPar::Antigua,
                            red::Ahora());

@@ -50,9 +50,16 @@ inline constexpr char Fin[] = "Fin";
 // "Veredictos": sent once on every link, after the version. The copy that says it ends
 // its games with a judge (Bandera, Fin); only such a copy says it, and an older one
 // passes over it as a message it does not know (it begins with no word of its own).
-// A peer's form is told by this word alone, never by its version number.
+// A peer's form is told by this word, or by the version kVersionConJuez; no other
+// version number tells it.
 inline constexpr char Veredictos[] = "Veredictos";
 }  // namespace palabra
+
+// The version text ("VersionTV 1.56") that every build ending its games with a judge
+// announced: such a peer is of that form though it never says "Veredictos" (the first
+// of them did not; nor did it answer a draw offer that its verdict agreed to or that
+// crossed it). Any other text, a later version or a "beta" included, tells nothing.
+inline constexpr char kVersionConJuez[] = "1.56";
 
 // The causes a verdict ("Fin") gives, in the order of red::Causa after its Ninguna.
 namespace causa {

@@ -240,7 +240,7 @@ Decision PartidaRed::Enlazar(Rol rol, FormaPar forma, std::int64_t ahora) {
     pingsSalidos_ = pongs_ = pingsAntesSonda_ = 0;
     ultimaLlegada_ = ahora;
     numero_ = abandonada_ = 0;
-    tablasSinRespuesta_ = false;
+    tablasSinRespuesta_ = soloVersion_ = false;
     propuestasPedidas_ = propuestasRespondidas_ = propuestaNumero_ = 0;
     cargasPedidas_ = cargasRespondidas_ = cargaNumero_ = 0;
     return d;
@@ -358,7 +358,7 @@ Decision PartidaRed::OfrecerTablas(std::int64_t) {
         d.avisos.push_back({texto::EspereRespuesta, 0});
         return d;
     }
-    tablasSinRespuesta_ = forma_ == FormaPar::Nueva;
+    tablasSinRespuesta_ = forma_ == FormaPar::Nueva && !soloVersion_;
     peticion_ = Peticion::Tablas;
     hechos_.ofrecio = true;
     d.enviar.push_back(tvp::palabra::OfrecerTablas);
@@ -683,6 +683,7 @@ const PartidaRed::Oido PartidaRed::kEnlace[] = {
     {tvp::palabra::Ping, false, &PartidaRed::OirPing},
     {tvp::palabra::Pong, false, &PartidaRed::OirPong},
     {tvp::palabra::Veredictos, false, &PartidaRed::OirVeredictos},
+    {tvp::palabra::VersionTV, true, &PartidaRed::OirVersion},
     {tvp::palabra::Fin, true, &PartidaRed::OirFin},
     {nullptr, false, nullptr},
 };
@@ -740,7 +741,18 @@ void PartidaRed::OirPong(Decision& d, const std::string&, bool, std::int64_t aho
 }
 
 // The peer ends its games with a judge: it says so, whatever its version.
-void PartidaRed::OirVeredictos(Decision&, const std::string&, bool, std::int64_t) { FijarForma(FormaPar::Nueva); }
+void PartidaRed::OirVeredictos(Decision&, const std::string&, bool, std::int64_t) {
+    soloVersion_ = false;
+    FijarForma(FormaPar::Nueva);
+}
+
+// A peer that announces exactly the version of the builds with a judge is of that form,
+// though it may never say so; any other version tells nothing.
+void PartidaRed::OirVersion(Decision&, const std::string& m, bool, std::int64_t) {
+    if (Campos(m, tvp::palabra::VersionTV) != tvp::kVersionConJuez || formaDicha_ == FormaPar::Nueva) return;
+    soloVersion_ = true;
+    FijarForma(FormaPar::Nueva);
+}
 
 void PartidaRed::OirFin(Decision& d, const std::string& m, bool, std::int64_t ahora) {
     // "Fin <n> <r> <causa>", taken whole or not at all: a verdict cut short, or

@@ -201,8 +201,8 @@ class PartidaRed {
 public:
     // ---- The link -----------------------------------------------------------------
     // The link is up: this copy's role, and the peer's form as far as known (the
-    // peer's "Veredictos", which arrives later through Recibir, makes it new, as
-    // FijarForma does; its version number never decides it).
+    // peer's "Veredictos" or its version tvp::kVersionConJuez, which arrive later
+    // through Recibir, make it new, as FijarForma does; no other version decides it).
     Decision Enlazar(Rol rol, FormaPar forma, std::int64_t ahora);
     // The link went (closed by either side or failed). A game on is ended unbooked
     // here, except what is already booked.
@@ -244,10 +244,10 @@ public:
     // ---- The peer -------------------------------------------------------------------
     // One whole message of the peer, as the splitter gave it (no line end). Every
     // message counts as a sign of life. "Ping" is answered here ("Pong" in
-    // `enviar`); "VersionTV" sets the peer's form; a "Movimiento" that may be played
-    // comes back with `jugadaRival` (the board checks it further); chat, ranking,
-    // "Close" and the lines of a game file are the forms' (they only count as
-    // progress of an exchange here).
+    // `enviar`); "Veredictos" and "VersionTV 1.56" set the peer's form; a
+    // "Movimiento" that may be played comes back with `jugadaRival` (the board checks
+    // it further); chat, ranking, "Close" and the lines of a game file are the forms'
+    // (they only count as progress of an exchange here).
     Decision Recibir(const std::string& mensaje, std::int64_t ahora);
     // The local player's answer to a question.
     Decision Responder(long id, bool si, std::int64_t ahora);
@@ -397,6 +397,7 @@ private:
     void OirTablasAceptadas(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
     void OirTablasCancelado(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
     void OirVeredictos(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
+    void OirVersion(Decision& d, const std::string& m, bool nueva, std::int64_t ahora);
     // A request of the peer that waits for an answer while a new one of the same
     // family came: it is answered No first (new form), so that answers keep order.
     void AnularPregunta(Decision& d, bool nuevo);
@@ -406,6 +407,7 @@ private:
     Rol rol_ = Rol::Juez;
     FormaPar forma_ = FormaPar::Antigua;
     FormaPar formaDicha_ = FormaPar::Antigua;  // as the peer last told
+    bool soloVersion_ = false;                 // told by the version alone, with no "Veredictos"
     long pingsSalidos_ = 0, pongs_ = 0;        // pings gone out, pongs that answered them
     long pingsAntesSonda_ = 0;                 // pings gone out before the probe was decided
     std::int64_t ultimaLlegada_ = 0;
@@ -458,7 +460,8 @@ private:
     long cargasPedidas_ = 0, cargasRespondidas_ = 0, cargaNumero_ = 0;
     int cargaAceptada_ = 0;  // a second's Yes to the judge's exchange in a game
     // New form: this side's draw offer waits for its answer (TablasAceptadas or
-    // TablasCancelado), even after its game ended.
+    // TablasCancelado), even after its game ended; not with a peer that told its form
+    // by its version alone, which answers an offer its verdict ended with nothing more.
     bool tablasSinRespuesta_ = false;
     std::optional<Pregunta> pregunta_;
     bool preguntaAnulada_ = false;

@@ -251,7 +251,11 @@ Elemento Pregunta(std::string m, int respuesta) {
 // The steps that bring a fresh link to `estado`.
 std::vector<Elemento> Preparar(Fuente& a, Estado estado, bool antigua, bool nueva) {
     std::vector<Elemento> v;
-    const std::string version = nueva ? (Prob(a, 800) ? "1.56" : "1.60 beta") : "1.55";
+    // A copy of the new form announces 1.56 or a later version; the first build of that
+    // form (1.56) never said "Veredictos".
+    const int cual = nueva ? Entre(a, 0, 999) : 0;
+    const std::string version = !nueva ? "1.55" : cual < 800 ? tvp::kVersionConJuez : "1.60 beta";
+    const bool veredictos = nueva && cual >= 200;
     const std::string saludo = Con(P::Mensaje, "Luis se ha conectado con Tavorin versi\xC3\xB3n ") + version;
     // The judge's verdict on the game just ended, or the echo of this side's, as a
     // copy of the new form says it.
@@ -281,7 +285,7 @@ std::vector<Elemento> Preparar(Fuente& a, Estado estado, bool antigua, bool nuev
         v.push_back(DePaso(Paso::Tipo::Enviar, 2));
         v.push_back(DeMensaje(Con(P::VersionTV, "") + version));
         // Only a copy of the new form says so, whatever version it announces.
-        if (nueva) v.push_back(DeMensaje(P::Veredictos));
+        if (veredictos) v.push_back(DeMensaje(P::Veredictos));
     }
     switch (estado) {
         case Estado::SinConexion: v.push_back(DePaso(Paso::Tipo::Desconectar)); break;

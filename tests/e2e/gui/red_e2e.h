@@ -235,8 +235,10 @@ protected:
         c.Orden("boton Conexion.Option2");
         c.Orden("boton Conexion.Command1");
     }
+    // The dialog keeps the choice last made: a copy that listened before now connects.
     void ConectarA(Copia& c) {
         c.Orden("menu mnuEstablecerconexion");
+        c.Orden("boton Conexion.Option1");
         c.Orden("poner Conexion.Ip 127.0.0.1");
         c.Orden("boton Conexion.Command1");
     }

@@ -57,6 +57,25 @@ protected:
         ASSERT_TRUE(par.Llega("Pong", testsupport::kEsperaLarga));
     }
 
+    // A case's steps: "<" the peer sends, ">" the peer waits for, "?" Ana's state shows,
+    // "responder 6" answers the box Ana shows, else a command Ana is given.
+    void Pasos(Copia& ana, Crudo& peer, const std::vector<std::string>& pasos, const std::string& caso) {
+        for (const std::string& p : pasos) {
+            if (p[0] == '<') {
+                peer.Enviar(p.substr(1));
+            } else if (p[0] == '>') {
+                ASSERT_TRUE(peer.Llega(p.substr(1))) << caso << ": " << peer.recibido;
+            } else if (p[0] == '?') {
+                ASSERT_TRUE(Muestra(ana, p.substr(1, p.find(' ') - 1), p.substr(p.find(' ') + 1))) << caso;
+            } else if (p == "responder 6") {
+                ASSERT_FALSE(ana.Esperar("MENSAJE|").empty()) << caso;
+                ana.Orden(p);
+            } else {
+                ana.Enviar(p);
+            }
+        }
+    }
+
     Crudo par;
 };
 
@@ -132,8 +151,7 @@ TEST_F(RedEnlace, AnExchangeThatStartsThenStopsGivesTheBoardBack) {
 // show (a flag before any move, a resignation, mate, stalemate or draw nobody made,
 // one during an exchange or during this side's own draw offer) books nothing, says so
 // and closes the link; one after this side's own flag, resignation or agreed draw is
-// booked and echoed. Steps: "<" the peer sends, ">" the peer waits for, "?" Ana's state
-// shows, else a command.
+// booked and echoed.
 TEST_F(RedEnlace, TheSecondBooksAVerdictOnlyOnWhatItsBoardSaw) {
     const struct {
         std::vector<std::string> pasos;
@@ -170,20 +188,8 @@ TEST_F(RedEnlace, TheSecondBooksAVerdictOnlyOnWhatItsBoardSaw) {
         ASSERT_FALSE(ana.Esperar("Usted jugará con las negras.").empty()) << caso;
         ana.Orden("responder 6");
         ASSERT_TRUE(juez.Llega("NuevoAceptado")) << caso;
-        for (const std::string& p : c.pasos) {
-            if (p[0] == '<') {
-                juez.Enviar(p.substr(1));
-            } else if (p[0] == '>') {
-                ASSERT_TRUE(juez.Llega(p.substr(1))) << caso;
-            } else if (p[0] == '?') {
-                ASSERT_TRUE(Muestra(ana, p.substr(1, p.find(' ') - 1), p.substr(p.find(' ') + 1))) << caso;
-            } else if (p == "responder 6") {
-                ASSERT_FALSE(ana.Esperar("MENSAJE|").empty()) << caso;
-                ana.Orden(p);
-            } else {
-                ana.Enviar(p);
-            }
-        }
+        Pasos(ana, juez, c.pasos, caso);
+        ASSERT_FALSE(HasFatalFailure()) << caso;
         juez.recibido.clear();
         juez.Enviar(c.fin);
         if (c.anota) {
@@ -201,6 +207,94 @@ TEST_F(RedEnlace, TheSecondBooksAVerdictOnlyOnWhatItsBoardSaw) {
         }
         close(juez.fd);
         juez.fd = -1;
+        ASSERT_TRUE(Muestra(ana, "Conectado", "0")) << caso;
+        ana.Olvidar();
+    }
+}
+
+// The first build that judged its games says version 1.56 and never "Veredictos"; it
+// is of this form all the same. In either role, each end of a rated game (a mate, either
+// side's resignation, a draw agreed either way, either side's flag) is decided by the
+// judge and echoed by the second within seconds, and Ana books it as that peer does.
+// A draw offer of Ana's that such a judge agreed to (its verdict is its only answer)
+// leaves the next one free.
+TEST_F(RedEnlace, APeerOfTheFirstJudgingBuildAgreesOnEveryEnd) {
+    const struct {
+        bool juez;  // Ana listens and judges, White; else the peer judges, Ana Black
+        std::vector<std::string> pasos;
+        const char* fin;  // the verdict, echoed by the second
+        int anota;        // the field of Ana's ranking it adds to: 1 a win, 2 a loss, 3 a draw
+        std::vector<std::string> despues;
+    } tabla[] = {
+        {true,
+         {"arrastrar f2 f3", ">Movimiento 62630", "<Movimiento 57550TIME 1:0", "?Jugadas 6263,5755,", "arrastrar g2 g4",
+          ">Movimiento 72740", "<Movimiento 48840TIME 1:0"},
+         "Fin 1 N mate",
+         2,
+         {}},
+        {true, {"<Rendirse"}, "Fin 1 B abandono", 1, {}},
+        {true, {"menu mnuRendirse", "responder 6"}, "Fin 1 N abandono", 2, {}},
+        {true, {"<OfrecerTablas", "responder 6"}, "Fin 1 T tablas", 3, {}},
+        {true, {"menu mnuOfrecerTablas", "responder 6", ">OfrecerTablas", "<TablasAceptadas"}, "Fin 1 T tablas", 3, {}},
+        {true, {"arrastrar e2 e4", ">Movimiento 52540", "reloj 62000", "<Bandera N"}, "Fin 1 B tiempo", 1, {}},
+        {true, {"reloj 62000"}, "Fin 1 N tiempo", 2, {}},
+        {false,
+         {"<Movimiento 62630TIME 1:0", "?Jugadas 6263,", "arrastrar e7 e5", ">Movimiento 57550",
+          "<Movimiento 72740TIME 1:0", "?Jugadas 6263,5755,7274,", "arrastrar d8 h4", ">Movimiento 48840"},
+         "Fin 1 N mate",
+         1,
+         {}},
+        {false, {}, "Fin 1 N abandono", 1, {}},
+        {false, {"menu mnuRendirse", "responder 6", ">Rendirse"}, "Fin 1 B abandono", 2, {}},
+        {false, {"<OfrecerTablas", "responder 6", ">TablasAceptadas"}, "Fin 1 T tablas", 3, {}},
+        {false,
+         {"menu mnuOfrecerTablas", "responder 6", ">OfrecerTablas"},
+         "Fin 1 T tablas",
+         3,
+         {"<NuevoJuego 1 R 1", "responder 6", ">NuevoAceptado", "menu mnuOfrecerTablas", "responder 6",
+          ">OfrecerTablas"}},
+        {false, {"<Movimiento 52540TIME 1:0", "?Jugadas 5254,", "reloj 62000", ">Bandera N"}, "Fin 1 B tiempo", 2, {}},
+        {false, {"reloj 62000"}, "Fin 1 N tiempo", 1, {}},
+    };
+    Copia ana(dir.path(), "Ana", kPrisa);
+    for (const auto& c : tabla) {
+        std::string caso = std::string(c.fin) + (c.juez ? ", Ana judges" : ", the peer judges");
+        for (const auto& p : c.pasos) caso += " after " + p;
+        const std::string antes = ana.Estado()["Propio"];
+        if (c.juez) {
+            Escuchar(ana);
+            ASSERT_TRUE(par.Conectar(kServidor)) << caso;
+        } else {
+            ASSERT_TRUE(par.Escuchar(kServidor)) << caso;
+            ConectarA(ana);
+            ASSERT_TRUE(par.Aceptar(10s)) << caso;
+        }
+        par.recibido.clear();
+        ASSERT_TRUE(par.Llega("VersionTV 1.56")) << caso;
+        par.Enviar("Mensaje Luis se ha conectado con Tavorin versión 1.56\r\nVersionTV 1.56");
+        ASSERT_TRUE(Muestra(ana, "VersionRival", "1.56")) << caso;
+        par.Enviar(c.juez ? "NuevoJuego 2 R 1" : "NuevoJuego 1 R 1");
+        ASSERT_FALSE(ana.Esperar("Usted jugará con las").empty()) << caso;
+        ana.Orden("responder 6");
+        ASSERT_TRUE(par.Llega("NuevoAceptado")) << caso;
+        Pasos(ana, par, c.pasos, caso);
+        ASSERT_FALSE(HasFatalFailure()) << caso;
+        if (!c.juez) par.Enviar(c.fin);
+        EXPECT_TRUE(par.Llega(c.fin)) << caso << ": " << par.recibido;
+        if (c.juez) par.Enviar(c.fin);
+        EXPECT_TRUE(testsupport::Hasta(
+            [&] {
+                const auto a = Campos(antes), b = Campos(ana.Estado()["Propio"]);
+                return b[0] == a[0] + 1 && b[c.anota] == a[c.anota] + 1;
+            },
+            20s))
+            << caso << ": " << antes << " then " << ana.Estado()["Propio"];
+        EXPECT_EQ(ana.Estado()["Conectado"], "1") << caso;
+        par.recibido.clear();
+        ana.Olvidar();
+        Pasos(ana, par, c.despues, caso);
+        ASSERT_FALSE(HasFatalFailure()) << caso;
+        par.Cerrar();
         ASSERT_TRUE(Muestra(ana, "Conectado", "0")) << caso;
         ana.Olvidar();
     }
