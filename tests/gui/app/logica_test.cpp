@@ -27,6 +27,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -202,7 +203,14 @@ TEST(Dialogos, AFolderWhoseNameIsNotUtf8IsKeptAndReadByItsBytes) {
         const char* desde;
         bool trabajo;  // from the working folder, the name typed (Qt lists nothing there)
     };
-    // The working folder first: Qt starts a dialog given no folder where the last one was.
+    // Qt starts a dialog given no folder where the last one was, in this run or in its
+    // settings: the working folder first, with settings of the test's own.
+    struct Configuracion {
+        const std::optional<QByteArray> antes =
+            qEnvironmentVariableIsSet("XDG_CONFIG_HOME") ? std::optional(qgetenv("XDG_CONFIG_HOME")) : std::nullopt;
+        ~Configuracion() { antes ? qputenv("XDG_CONFIG_HOME", *antes) : qunsetenv("XDG_CONFIG_HOME"); }
+    } configuracion;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(e.Ruta("config")));
     for (const Caso& c : {Caso{"the working folder", true}, Caso{"the program folder's name", false}}) {
         DirectorioFicheros.clear();
         QString donde;
@@ -220,7 +228,10 @@ TEST(Dialogos, AFolderWhoseNameIsNotUtf8IsKeptAndReadByItsBytes) {
                     if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
                         if (pulsado++) return d->reject();
                         TeclearNombre(d, "a.tvp");
-                        return d->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Open)->click();
+                        // Pressed from outside this tick: a box it shows needs the timer again.
+                        QPushButton* abrir =
+                            d->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Open);
+                        return QTimer::singleShot(0, abrir, [abrir] { abrir->click(); });
                     }
             });
             tecleo.start(5);
