@@ -2,6 +2,8 @@
 
 #include "app/ApiFunciones.h"
 #include "app/Variables.h"
+#include "platform/IniFile.h"
+#include "platform/Nombres.h"
 
 #include <array>
 #include <cassert>
@@ -97,8 +99,14 @@ Enlace& EnlaceDe(Clave clave) { return Enlaces()[static_cast<std::size_t>(clave)
         Enlazar(clave, {[&valor](const QString& v) { valor = v; }, [&valor] { return std::optional(valor); }});
     };
     variable(Nick, NickLocal);
-    variable(Dir, DirectorioFicheros);
     variable(Tipo, TipoFichero);
+    // The file dialogs' folder is a name: read by its bytes, which need not be UTF-8.
+    Enlazar(Dir, {[](const QString& v) {
+                      const auto bytes =
+                          ini::ValorBytes(FicheroIni, De(Dir).seccion, QString::fromUtf8(De(Dir).nombre));
+                      DirectorioFicheros = bytes ? nombres::DeBytes(*bytes) : v;
+                  },
+                  [] { return std::optional(DirectorioFicheros); }});
     return true;
 }();
 

@@ -248,6 +248,19 @@ private:
     NombresCrudos* crudos_ = nullptr;
 };
 
+// The folder of the chosen file, by its bytes, with a trailing "/". Qt's name for it
+// stands where it is the folder's own: a relative choice is made whole with the working
+// folder as Qt decoded its bytes, and a folder reached through a descriptor
+// (nombres::Carpeta) is so named only while the program runs. Those are named by the
+// folder itself.
+QString CarpetaDe(const QString& ruta) {
+    const QFileInfo elegido(ruta);
+    const QString deQt = nombres::ConBarra(elegido.absolutePath());
+    if (!elegido.isRelative() && !deQt.startsWith(QLatin1String("/proc/"))) return deQt;
+    const QString real = RutaLarga(elegido.path());
+    return real.isEmpty() ? deQt : nombres::ConBarra(real);
+}
+
 }  // namespace
 
 QStringList FiltrosDialogo(const QString& filtro) {
@@ -268,7 +281,10 @@ QString DialogoFichero(QWidget* dueno, int modo, const QString& titulo, const QS
     QStringList filtros = FiltrosDialogo(filtro);
     int indice = indiceFiltro.toInt();
     QString elegido = (indice >= 1 && indice <= filtros.size()) ? filtros[indice - 1] : QString();
-    DialogoGuardar dialogo(dueno, titulo, carpetaInicial, completar);
+    // Qt finds a folder only by a name that is UTF-8: one whose name is not is given by a
+    // descriptor.
+    const QString inicio = carpetaInicial.isEmpty() ? carpetaInicial : nombres::Carpeta(nombres::Bytes(carpetaInicial));
+    DialogoGuardar dialogo(dueno, titulo, inicio, completar);
     dialogo.setNameFilters(filtros);
     if (!elegido.isEmpty()) dialogo.selectNameFilter(elegido);
     if (modo == 1) {
@@ -285,8 +301,7 @@ QString DialogoFichero(QWidget* dueno, int modo, const QString& titulo, const QS
     if (dialogo.exec() != QDialog::Accepted) return {};
     const QString ruta = dialogo.Elegido();
     if (ruta.isEmpty()) return {};
-    carpeta = QFileInfo(ruta).absolutePath();
-    if (!carpeta.endsWith(u'/')) carpeta += u'/';
+    carpeta = CarpetaDe(ruta);
     DirectorioFicheros = carpeta;
     int usado = filtros.indexOf(dialogo.selectedNameFilter());
     if (usado >= 0) TipoFichero = QString::number(usado + 1);

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <iterator>
@@ -27,6 +28,18 @@ QString UltimaLinea(const QByteArray& salida) {
         if (!texto.isEmpty()) return texto;
     }
     return {};
+}
+
+// Whether the shell that runs the opener told of a program it ran being ended from
+// outside (hung up, terminated or killed; dash alone, bash with its line): a viewer
+// closed so after it showed the page, which the opener then takes for a way that failed
+// to open it.
+bool VisorCerrado(const QByteArray& salida) {
+    static const QRegularExpression informe(
+        QStringLiteral("^(.*: line [0-9]+: +[0-9]+ +)?(Hangup|Terminated|Killed)( .*)?$"));
+    for (const QByteArray& l : salida.split('\n'))
+        if (informe.match(QString::fromLocal8Bit(l).trimmed()).hasMatch()) return true;
+    return false;
 }
 
 // What an opener leaves behind. A viewer that forks away from it comes back to Tavorin,
@@ -60,6 +73,10 @@ QTimer* Reloj() {
 // Reaps what has ended; an opener is forgotten once it has ended and none of its
 // orphans is alive.
 void Ronda() {
+    // A viewer in a session of its own that ended before it was seen running bears no
+    // sign of its opener any more: every ended child outside Tavorin's group that is none
+    // of its programs is an orphan, and is reaped.
+    huerfanos::Rastro({}, {}, true).Recoger();
     auto& seguidos = Seguidos();
     for (auto s = seguidos.begin(); s != seguidos.end();) {
         const bool quedan = !s->second.rastro.Vivos().empty();
@@ -143,8 +160,9 @@ void Abrir(const QString& ruta, std::function<void(const Fallo&)> alFallar) {
         if (errores->size() > 4096) errores->remove(0, errores->size() - 4096);
     });
     QObject::connect(p, &QProcess::finished, p, [p, contar, errores](int codigo, QProcess::ExitStatus estado) {
-        if (estado != QProcess::NormalExit || codigo != 0) {
-            QString motivo = UltimaLinea(*errores + p->readAllStandardError());
+        const QByteArray salida = *errores + p->readAllStandardError();
+        if ((estado != QProcess::NormalExit || codigo != 0) && !VisorCerrado(salida)) {
+            QString motivo = UltimaLinea(salida);
             if (motivo.isEmpty())
                 motivo = QString(kAbridor) +
                          (estado == QProcess::NormalExit ? ": exit status " + QString::number(codigo) : ": crashed");

@@ -159,16 +159,28 @@ int Documento::Seccion(const QString& seccion) const {
     return indice_.value(seccion.toCaseFolded(), -1);
 }
 
-bool Documento::Buscar(const QString& seccion, const QString& clave, QString& valor) const {
+const Documento::Linea* Documento::LineaDe(const QString& seccion, const QString& clave) const {
     int s = Seccion(seccion);
-    if (s < 0) return false;
-    for (size_t i = s + 1; i < lineas_.size() && lineas_[i].tipo != Linea::Seccion; ++i) {
-        if (lineas_[i].tipo == Linea::Clave && MismoNombre(lineas_[i].nombre, clave)) {
-            valor = lineas_[i].valor;
-            return true;
-        }
-    }
-    return false;
+    if (s < 0) return nullptr;
+    for (size_t i = s + 1; i < lineas_.size() && lineas_[i].tipo != Linea::Seccion; ++i)
+        if (lineas_[i].tipo == Linea::Clave && MismoNombre(lineas_[i].nombre, clave)) return &lineas_[i];
+    return nullptr;
+}
+
+bool Documento::Buscar(const QString& seccion, const QString& clave, QString& valor) const {
+    const Linea* l = LineaDe(seccion, clave);
+    if (l) valor = l->valor;
+    return l != nullptr;
+}
+
+bool Documento::BuscarBytes(const QString& seccion, const QString& clave, QByteArray& valor) const {
+    const Linea* l = LineaDe(seccion, clave);
+    if (!l) return false;
+    // As the text is read: after the first "=", trimmed, less one pair of enclosing quotes.
+    QByteArray v = l->bruto.mid(l->bruto.indexOf('=') + 1).trimmed();
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.mid(1, v.size() - 2);
+    valor = v;
+    return true;
 }
 
 std::vector<QString> Documento::Claves(const QString& seccion) const {
@@ -194,7 +206,7 @@ void Documento::Poner(const QString& seccion, const QString& clave, const QStrin
         // A new section goes to the end, after a blank line when the file has text.
         if (!lineas_.empty() && !lineas_.back().bruto.trimmed().isEmpty()) lineas_.push_back(Analizar({}));
         lineas_.push_back(Analizar("[" + seccion.toUtf8() + "]"));
-        lineas_.push_back(Analizar(clave.toUtf8() + "=" + valor.toUtf8()));
+        lineas_.push_back(Analizar(clave.toUtf8() + "=" + nombres::Bytes(valor)));
         Movidas();
         return;
     }
@@ -202,12 +214,12 @@ void Documento::Poner(const QString& seccion, const QString& clave, const QStrin
     for (size_t i = s + 1; i < lineas_.size() && lineas_[i].tipo != Linea::Seccion; ++i) {
         if (lineas_[i].tipo == Linea::Clave && MismoNombre(lineas_[i].nombre, clave)) {
             // Keep the key as it is spelt in the file; only the value changes.
-            lineas_[i] = Analizar(lineas_[i].nombre.toUtf8() + "=" + valor.toUtf8());
+            lineas_[i] = Analizar(lineas_[i].nombre.toUtf8() + "=" + nombres::Bytes(valor));
             return;
         }
         if (!lineas_[i].bruto.trimmed().isEmpty()) ultimaClave = i;
     }
-    lineas_.insert(lineas_.begin() + ultimaClave + 1, Analizar(clave.toUtf8() + "=" + valor.toUtf8()));
+    lineas_.insert(lineas_.begin() + ultimaClave + 1, Analizar(clave.toUtf8() + "=" + nombres::Bytes(valor)));
     Movidas();
 }
 
@@ -237,6 +249,13 @@ std::optional<QString> Valor(const QString& fichero, const QString& seccion, con
     const Documento* doc = Abrir(fichero);
     if (!doc || !doc->Buscar(seccion, clave, valor)) return std::nullopt;
     return Recorte(valor, tamano);
+}
+
+std::optional<QByteArray> ValorBytes(const QString& fichero, const QString& seccion, const QString& clave) {
+    QByteArray valor;
+    const Documento* doc = Abrir(fichero);
+    if (!doc || !doc->BuscarBytes(seccion, clave, valor)) return std::nullopt;
+    return valor;
 }
 
 QString Leer(const QString& fichero, const QString& seccion, const QString& clave, const QString& defecto, int tamano) {

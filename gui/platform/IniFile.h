@@ -3,7 +3,8 @@
 // lose one pair of enclosing quotes, a missing file, section or key reads as the
 // default, a read returns at most `tamano` - 1 characters, and a write changes
 // one line (or adds one) and keeps every other byte of the file as it was.
-// Files are read as UTF-8; a line that is not valid UTF-8 is read as Windows-1252.
+// Files are read as UTF-8; a line that is not valid UTF-8 is read as Windows-1252. A
+// value carrying a name as nombres::DeBytes makes it text is written as the name's bytes.
 #pragma once
 
 #include <QByteArray>
@@ -25,6 +26,8 @@ public:
 
     // The value, or nothing when the section or key is missing.
     bool Buscar(const QString& seccion, const QString& clave, QString& valor) const;
+    // The same by the value's own bytes.
+    bool BuscarBytes(const QString& seccion, const QString& clave, QByteArray& valor) const;
     // Sets the key, adding the section and key when they are missing.
     void Poner(const QString& seccion, const QString& clave, const QString& valor);
     // Names of the keys of a section, in file order.
@@ -41,6 +44,8 @@ private:
         QString valor;   // value of a key line, as read (trimmed, unquoted)
     };
     static Linea Analizar(const QByteArray& bruto);
+    // The key's line, or nothing.
+    const Linea* LineaDe(const QString& seccion, const QString& clave) const;
     // Index of the section's header line, or -1.
     int Seccion(const QString& seccion) const;
     // A line was added or removed: the sections' places are found again.
@@ -57,6 +62,10 @@ private:
 
 // Reads one key as Leer does; nothing when the file, section or key is missing.
 std::optional<QString> Valor(const QString& fichero, const QString& seccion, const QString& clave, int tamano = 255);
+// The value of a key that names a file or folder, by its bytes (nombres::DeBytes makes
+// it text): Valor reads a line that is not UTF-8 as Windows-1252. Nothing when the file,
+// section or key is missing.
+std::optional<QByteArray> ValorBytes(const QString& fichero, const QString& seccion, const QString& clave);
 // Reads one key. `tamano` is the size of the caller's buffer: at most
 // `tamano` - 1 characters come back.
 QString Leer(const QString& fichero, const QString& seccion, const QString& clave, const QString& defecto = {},

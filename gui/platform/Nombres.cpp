@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -135,9 +136,20 @@ bool EsFichero(const QString& ruta) {
 QString Carpeta(const QByteArray& bytes) {
     const QString nombre = DeBytes(bytes);
     if (nombre.toUtf8() == bytes) return nombre;
-    const int fd = ::open(bytes.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return nombre;
-    return QStringLiteral("/proc/%1/fd/%2").arg(::getpid()).arg(fd);
+    // One descriptor for each folder, while the name still leads to it. One given out
+    // before stays open: its name may be in use.
+    static std::map<QByteArray, int> abiertas;
+    struct stat ahora {};
+    struct stat antes {};
+    const auto a = abiertas.find(bytes);
+    const bool sigue = a != abiertas.end() && ::stat(bytes.constData(), &ahora) == 0 &&
+                       ::fstat(a->second, &antes) == 0 && ahora.st_dev == antes.st_dev && ahora.st_ino == antes.st_ino;
+    if (!sigue) {
+        const int fd = ::open(bytes.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return nombre;
+        abiertas[bytes] = fd;
+    }
+    return QStringLiteral("/proc/%1/fd/%2").arg(::getpid()).arg(abiertas[bytes]);
 }
 
 }  // namespace nombres

@@ -721,17 +721,15 @@ std::string NombresRaros(Azar& azar) {
         e.Arrancar();
         arrancado = VentanasSituadas;
         Tvp();
-        // The Open dialog lists the game file among the others, and gives its bytes when
-        // it is chosen (a folder whose name is no UTF-8 it cannot show).
-        if (nombres::DeBytes(QByteArray::fromStdString(carpeta)).toUtf8() == QByteArray::fromStdString(carpeta)) {
-            const QString hoja = nombres::DeBytes(QByteArray::fromStdString(partida.substr(carpeta.size() + 1)));
-            RatonDialogo r({hoja}, hoja, 10000);
-            QString donde;
-            const QString ruta =
-                DialogoFichero(nullptr, 1, "Tavorin", {}, QString("Tavorin") + QChar(0) + "*.tvp" + QChar(0) + QChar(0),
-                               QString::fromStdString(carpeta), "1", donde);
-            elegida = nombres::Bytes(ruta) == QByteArray::fromStdString(partida);
-        }
+        // The Open dialog, from the program folder as Dir= keeps it, lists the game file
+        // among the others, and gives its bytes when it is chosen.
+        const QString hoja = nombres::DeBytes(QByteArray::fromStdString(partida.substr(carpeta.size() + 1)));
+        RatonDialogo r({hoja}, hoja, 10000);
+        QString donde;
+        const QString ruta =
+            DialogoFichero(nullptr, 1, "Tavorin", {}, QString("Tavorin") + QChar(0) + "*.tvp" + QChar(0) + QChar(0),
+                           nombres::DeBytes(QByteArray::fromStdString(carpeta)), "1", donde);
+        elegida = nombres::Bytes(RutaLarga(ruta)) == QByteArray::fromStdString(partida);
         auto d = ResponderDialogo(nombres::DeBytes(QByteArray::fromStdString(guardada)));
         GuardarPartida();
         const auto inicio = std::chrono::steady_clock::now();
@@ -759,6 +757,11 @@ std::string NombresRaros(Azar& azar) {
     std::ifstream nuevo(ini, std::ios::binary);
     const QByteArray iniDespues = QByteArray::fromStdString(std::string((std::istreambuf_iterator<char>(nuevo)), {}));
     if (!ClavesGuardadas(iniAntes, iniDespues)) p += "Default.ini lost a key; ";
+    // The files were chosen in the program folder: Dir= names it, where one line can.
+    QByteArray dir;
+    if (arrancado && elegida && carpeta.find_first_of("\r\n") == std::string::npos &&
+        (!ini::Documento(iniDespues).BuscarBytes("Configuracion", "Dir", dir) || dir.toStdString() != carpeta + "/"))
+        p += "Dir= is " + Legible(dir.toStdString()) + "; ";
     p += LineasRotas(iniDespues, "Default.ini") + Escritorio(QString::fromStdString(xdg.path()));
     // A file type registered opens its files with the program from the desktop.
     const std::string entrada = xdg.path() + "/applications/tavorin.desktop";

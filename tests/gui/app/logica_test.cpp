@@ -8,13 +8,28 @@
 #include "app/Variables.h"
 #include "engines/ListaMotores.h"
 
+#include "app/Ajustes.h"
 #include "child_process.h"
+#include "entorno.h"
+#include "platform/Nombres.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <fstream>
 #include <map>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -171,6 +186,73 @@ TEST(Dialogos, FilterTextsBecomeQtFilters) {
     QString filtro =
         QString("Partidas") + QChar(0) + "*.tvp" + QChar(0) + "PGN" + QChar(0) + "*.pgn;*.PGN" + QChar(0) + QChar(0);
     EXPECT_EQ(FiltrosDialogo(filtro), (QStringList{"Partidas (*.tvp)", "PGN (*.pgn *.PGN)"}));
+}
+
+// A folder whose name is not UTF-8: once a file is chosen there, Default.ini's Dir= holds
+// its bytes, and the next dialog, from the key as read back, shows its files.
+TEST(Dialogos, AFolderWhoseNameIsNotUtf8IsKeptAndReadByItsBytes) {
+    Entorno e;
+    FijarRutaIni();
+    const QByteArray carpeta = QFile::encodeName(e.Carpeta()) + "/Prog\xe9";
+    ASSERT_EQ(::mkdir(carpeta.constData(), 0755), 0);
+    std::ofstream(std::string(carpeta + "/a.tvp")) << "0000\r\n0000\r\nA\r\n\r\n";
+    const QString filtro = QString("Tavorin") + QChar(0) + "*.tvp" + QChar(0) + QChar(0);
+    char antes[PATH_MAX];
+    ASSERT_TRUE(::getcwd(antes, sizeof antes));
+    struct Caso {
+        const char* desde;
+        bool trabajo;  // from the working folder, the name typed (Qt lists nothing there)
+    };
+    // Qt starts a dialog given no folder where the last one was, in this run or in its
+    // settings: the working folder first, with settings of the test's own.
+    struct Configuracion {
+        const std::optional<QByteArray> antes =
+            qEnvironmentVariableIsSet("XDG_CONFIG_HOME") ? std::optional(qgetenv("XDG_CONFIG_HOME")) : std::nullopt;
+        ~Configuracion() { antes ? qputenv("XDG_CONFIG_HOME", *antes) : qunsetenv("XDG_CONFIG_HOME"); }
+    } configuracion;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(e.Ruta("config")));
+    for (const Caso& c : {Caso{"the working folder", true}, Caso{"the program folder's name", false}}) {
+        DirectorioFicheros.clear();
+        QString donde;
+        QString inicio;
+        std::unique_ptr<RatonDialogo> raton;
+        QTimer tecleo;
+        int pulsado = 0;
+        if (c.trabajo) {
+            ASSERT_EQ(::chdir(carpeta.constData()), 0);
+            // A dialog the press left open is left by Cancel: the test never waits for ever.
+            QObject::connect(&tecleo, &QTimer::timeout, [&pulsado] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* caja = qobject_cast<QMessageBox*>(w); caja && caja->isVisible()) return caja->done(0);
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
+                        if (pulsado++) return d->reject();
+                        TeclearNombre(d, "a.tvp");
+                        // Pressed from outside this tick: a box it shows needs the timer again.
+                        QPushButton* abrir =
+                            d->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Open);
+                        return QTimer::singleShot(0, abrir, [abrir] { abrir->click(); });
+                    }
+            });
+            tecleo.start(5);
+        } else {
+            inicio = nombres::ConBarra(nombres::Carpeta(carpeta));
+            raton = std::make_unique<RatonDialogo>(QStringList{"a.tvp"}, "a.tvp", 20000);
+        }
+        EXPECT_FALSE(DialogoFichero(nullptr, 1, "Tavorin", {}, filtro, inicio, "1", donde).isEmpty()) << c.desde;
+        tecleo.stop();
+        EXPECT_EQ(::chdir(antes), 0);
+        ajustes::Escribir(ajustes::Clave::Dir, DirectorioFicheros);
+        EXPECT_TRUE(e.Contenido("Default.ini").contains("\nDir=" + carpeta + "/\n")) << c.desde;
+        DirectorioFicheros.clear();
+        ajustes::Recargar(ajustes::Clave::Dir);
+        RatonDialogo siguiente({"a.tvp"}, "a.tvp", 20000);
+        const QString ruta = DialogoFichero(nullptr, 1, "Tavorin", {}, filtro, DirectorioFicheros, "1", donde);
+        EXPECT_EQ(siguiente.vistos.join(u'|').toStdString(), "a.tvp") << c.desde;
+        EXPECT_EQ(nombres::Bytes(RutaLarga(ruta)), carpeta + "/a.tvp") << c.desde;
+    }
+    // Each dialog from there opens no descriptor of its own.
+    EXPECT_EQ(nombres::Carpeta(carpeta + "/"), nombres::Carpeta(carpeta + "/"));
 }
 
 TEST(Motores, EnginesAreTheExecutablesOneLevelBelowMotor) {
