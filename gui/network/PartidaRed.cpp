@@ -133,6 +133,10 @@ void PartidaRed::Abrir(const Inicio& inicio, std::int64_t ahora) {
     cargaAceptada_ = 0;
     preguntaAnulada_ = true;
     hechos_ = {};
+    // This side's proposal or exchange request made before the game began still waits
+    // for its answer: the peer may agree to it during this game, which ends by it.
+    hechos_.nuevo = propuesta_.has_value();
+    hechos_.carga = carga_ != 0;
     // A result that waits for the peer's word outlives only the new game agreed by the
     // Yes that left it waiting; any other game begun means the peer left it.
     if (pendiente_.nuevo)
