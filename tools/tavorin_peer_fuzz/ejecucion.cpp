@@ -379,7 +379,10 @@ void Banco::Apuntar(const Foto& a, const Foto& b, const QByteArray* m) {
         w.nuevo = w.nuevo || b.propuesta;
         w.carga = w.carga || b.cargaPendiente != 0;
     }
-    if (a.casillas != b.casillas && b.ultima != 0 && a.abierta && !b.abierta)
+    // (A board closed for the judge's verdict still plays the peer's move that crossed
+    // the close.)
+    const bool enEspera = a.cerrada && a.cargaEsperada == 0;
+    if (a.casillas != b.casillas && b.ultima != 0 && (a.abierta || enEspera) && !b.abierta)
         if (const int f = FinDelTablero(b.ultima); f >= 0) v.tablero = f == 1 ? b.ultima : 0;
 }
 

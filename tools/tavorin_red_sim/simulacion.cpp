@@ -554,7 +554,8 @@ void Sim::Recibir(int i, const Envio& e) {
         Aplicar(i, c.m->Desenlazar(ahora_), "sees the peer close the link");
         return;
     }
-    const int rival = c.m->MiColor() == turno::Blancas ? turno::Negras : turno::Blancas;
+    // The peer's colour in this copy's last game, also once its board is closed.
+    const int rival = Hecho(i).color == turno::Blancas ? turno::Negras : turno::Blancas;
     for (const char* respuesta :
          {palabra::NuevoAceptado, palabra::NuevoCancelado, palabra::AbrirAceptado, palabra::AbrirCancelado})
         if (Empieza(e.texto, respuesta)) c.rehusadaDesde = -1;
