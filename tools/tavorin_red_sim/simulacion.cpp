@@ -573,11 +573,14 @@ void Sim::Recibir(int i, const Envio& e) {
             if (Empieza(e.texto, palabra::Fin) && e.texto.ends_with(" " + mio + " " + causa)) h.rivalRindio = true;
     }
     const Decision d = c.m->Recibir(e.texto, ahora_);
-    // A verdict the second refused as one its board does not show.
+    // A verdict the second refused as one its board does not show: between honest
+    // copies it closes a link no player expects to lose.
     if (Empieza(e.texto, palabra::Fin) && std::any_of(d.avisos.begin(), d.avisos.end(), [](const red::Aviso& a) {
             return a.texto == texto::ResultadoNoVisto;
-        }))
+        })) {
         ++r_.cobertura.rehusados;
+        Hallazgo(F("%s refused the judge's verdict \"%s\" %s", Nombre(i), e.texto.c_str(), Estado(i).c_str()));
+    }
     if (d.jugadaRival && e.fin == rival) Hecho(i).mateRecibido = true;
     if (d.jugadaRival && e.fin == turno::Nadie) Hecho(i).ahogado = true;
     Aplicar(i, d, "<- " + e.texto);
