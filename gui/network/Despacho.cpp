@@ -249,9 +249,11 @@ void Movimiento(const QString& d, const red::Decision& regla) {
         Regla(regla);
         return;
     }
-    if (!EnPartida()) return;
-    // The rules hold the game the move is for: this side's colour is theirs.
-    const int local = red::Partida().MiColor();
+    // The rules hold the game the move is for: this side's colour is theirs. A board
+    // they closed while the move was on its way (waiting for the judge's verdict) takes
+    // it too: the verdict is on the board with it.
+    const int local = EnPartida() ? red::Partida().MiColor() : red::Partida().ColorEnEspera();
+    if (!EnPartida() && local == turno::Nadie) return;
     const int rival = local == turno::Blancas ? turno::Negras : turno::Blancas;
     const auto corona = local == turno::Nadie ? std::nullopt : Coronacion(*j, rival);
     if (local == turno::Nadie || g.Turno != turno::Nadie || PartidaDeFichero || r.intercambio != Intercambio::Ninguno ||
@@ -283,7 +285,7 @@ void Movimiento(const QString& d, const red::Decision& regla) {
     if (g.JaqueMate) FinJaqueMate();
     if (g.Ahogado) FinAhogado();
     t.MovimientoAnulado();
-    if (EnPartida()) g.Turno = LadoLocal();
+    g.Turno = EnPartida() ? LadoLocal() : turno::Nadie;
     red::MostrarRelojes();
 }
 

@@ -178,12 +178,13 @@ constexpr int kPlazosMs = 200;
 constexpr int kMensajesPorVuelta = 100;
 
 // A game ended on the board by rule (mate, stalemate): with the peer, the network
-// game's rules book it (a judge decides it), and a game they do not hold is booked by
-// nobody; a rated game without the peer goes into the ranking.
+// game's rules book it (a judge decides it; a board they closed before the peer's move
+// that gave it came only tells them), and a game they do not hold is booked by nobody;
+// a rated game without the peer goes into the ranking.
 void AnotarFin(int ganador) {
     auto& g = Reglas();
     if (g.Conectado) {
-        if (red::Partida().EnPartida()) red::Ejecutar(red::Partida().FinTablero(ganador, red::Ahora()));
+        if (const red::Decision d = red::Partida().FinTablero(ganador, red::Ahora()); !d.Vacia()) red::Ejecutar(d);
         return;
     }
     if (g.TipoPartida != tipo_partida::Tipo::Puntuable) return;

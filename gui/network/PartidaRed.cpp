@@ -133,6 +133,10 @@ void PartidaRed::Abrir(const Inicio& inicio, std::int64_t ahora) {
     cargaAceptada_ = 0;
     preguntaAnulada_ = true;
     hechos_ = {};
+    // This side's proposal or exchange request made before the game began still waits
+    // for its answer: the peer may agree to it during this game, which ends by it.
+    hechos_.nuevo = propuesta_.has_value();
+    hechos_.carga = carga_ != 0;
     // A result that waits for the peer's word outlives only the new game agreed by the
     // Yes that left it waiting; any other game begun means the peer left it.
     if (pendiente_.nuevo)
@@ -303,12 +307,14 @@ Decision PartidaRed::JugadaLocal(const std::string& movimiento, std::int64_t aho
 
 Decision PartidaRed::FinTablero(int ganador, std::int64_t ahora) {
     Decision d;
-    if (!abierta_) return d;
+    if (!abierta_ && !(Segundo() && esperaVeredicto_)) return d;
     const Causa c = ganador == turno::Nadie ? Causa::Ahogado : Causa::Mate;
     if (Segundo()) {
         // The board says it; the judge books it. This side's proposal or exchange
-        // waits for the judge's word too (it may have been agreed first).
+        // waits for the judge's word too (it may have been agreed first). A board
+        // closed before the peer's last move came shows the end that move gave.
         hechos_.tablero = ganador;
+        if (!abierta_) return d;
         Cerrar(d, c, ahora, true);
         EsperarVeredicto(ahora);
         return d;
@@ -473,14 +479,24 @@ void PartidaRed::JugadaRival(Decision& d, const std::string& m, std::int64_t aho
     if (c.size() < 5) return;
     for (std::size_t i = 0; i < c.size(); ++i)
         if (c[i] < '0' || c[i] > '9' || (i < 4 && (c[i] < '1' || c[i] > '8'))) return;
+    const int rival = Otro(miColor_);
+    if (esperaVeredicto_) {
+        // This side closed its board (a resignation, a Yes) while the peer's move was on
+        // its way: the judge made it before it saw the close, and its verdict is on the
+        // board with it, so it is played here too (once, the clocks stopped). A board
+        // that ended the game itself takes none.
+        if (turno_ != rival || hechos_.tablero >= 0) return;
+        movidas_.push_back(rival);
+        turno_ = miColor_;
+        d.jugadaRival = true;
+        return;
+    }
     if (!abierta_) {
         // A move that crossed the end of its game goes quietly; before any game it
         // breaks the protocol.
         if (numero_ == 0) d.errorProtocolo = true;
         return;
     }
-    if (esperaVeredicto_) return;
-    const int rival = Otro(miColor_);
     if (turno_ != rival) {
         d.errorProtocolo = true;
         return;

@@ -20,7 +20,8 @@
 //   first: never two wins, never a win against nothing. The second books only what
 //   it saw itself: a loss for its own flag told, its resignation or a mate on its
 //   board; a draw for its own offer or its Yes, or a stalemate on its board; no
-//   result for a new game or an exchange it agreed to, or for the link. A verdict
+//   result for a new game or an exchange it agreed to (or asked for, also before
+//   the game began, until the judge refuses it), or for the link. A verdict
 //   that fits none of these is refused: the game ends here unbooked, the player is
 //   told, and the link closes. A verdict
 //   is taken whole or not at all: one cut short, with anything more, or whose result
@@ -31,7 +32,8 @@
 //   second's own flag, resignation or Yes to a draw closes its board, is told to
 //   the judge ("Bandera", "Rendirse", "TablasAceptadas") and books nothing yet; the
 //   player is told the result the verdict books (the judge's own resignation may
-//   have crossed this side's).
+//   have crossed this side's). The judge's move that crossed that close is still
+//   played on the closed board, so that the mate or stalemate it gave is seen here.
 // - Peer of the old form (older than 1.56: no "Bandera", maybe no line ends): each
 //   copy books its own flag's loss and its own resignation; the peer's flag counted
 //   here waits 3 s for the peer's move or word, then a "Ping" goes out and the win
@@ -67,7 +69,7 @@
 // Interface changes after the first commit (additions only): Abandonar,
 // CargaAceptada, PropuestaPendiente, TablasPendientes, RetrocesoPendiente,
 // CargaPendiente, CargaEsperada, Pidiendo, FijarForma, PingSalio, CorrienteSinPedir,
-// Decision::Vacia.
+// Decision::Vacia, ColorEnEspera.
 #pragma once
 
 #include "rules/variables.h"
@@ -276,6 +278,9 @@ public:
     // The kind of the game on the board (Ninguna when none is open).
     tipo_partida::Tipo Tipo() const { return abierta_ ? tipo_ : tipo_partida::Tipo::Ninguna; }
     int MiColor() const { return abierta_ ? miColor_ : turno::Nadie; }
+    // The local colour in the game closed here that waits for the judge's verdict
+    // (the peer's move that crossed the close is played on it); turno::Nadie else.
+    int ColorEnEspera() const { return esperaVeredicto_ ? miColor_ : turno::Nadie; }
     // The side to move; turno::Nadie without an open game.
     int Turno() const { return abierta_ ? turno_ : turno::Nadie; }
     bool EnPartida() const { return abierta_; }

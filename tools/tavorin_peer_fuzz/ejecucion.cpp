@@ -372,7 +372,17 @@ void Banco::Apuntar(const Foto& a, const Foto& b, const QByteArray* m) {
     if (m && (*m == P::AbrirCancelado || *m == P::AbrirCanceladoEPD) && a.cargaPendiente && !b.cargaPendiente)
         v.carga = false;
     if (juego && m && *m == Corriente(C::Iniciar) && d_->siFichero) v.carga = true;
-    if (a.casillas != b.casillas && b.ultima != 0 && a.abierta && !b.abierta)
+    // A proposal or an exchange request of this side that still waits when a game
+    // begins may be agreed during that game.
+    if (b.numero != a.numero) {
+        auto& w = d_->vistos[b.numero];
+        w.nuevo = w.nuevo || b.propuesta;
+        w.carga = w.carga || b.cargaPendiente != 0;
+    }
+    // (A board closed for the judge's verdict still plays the peer's move that crossed
+    // the close.)
+    const bool enEspera = a.cerrada && a.cargaEsperada == 0;
+    if (a.casillas != b.casillas && b.ultima != 0 && (a.abierta || enEspera) && !b.abierta)
         if (const int f = FinDelTablero(b.ultima); f >= 0) v.tablero = f == 1 ? b.ultima : 0;
 }
 

@@ -526,21 +526,21 @@ void Sim::Corriente(int i, std::int64_t paso, std::int64_t corta, std::int64_t n
         return;
     }
     if (c.carga != red::Carga::AbrirLista) return;
-    if (ilegible_[i] || paso == 1) {
-        // Nothing to choose from (or the list closed): the peer leaves the list too.
-        c.carga = red::Carga::Ninguna;
+    c.carga = red::Carga::Ninguna;
+    if (ilegible_[i]) {
+        // Nothing to choose from: the peer leaves the list too.
         Mandar(i, palabra::CancelarEPD);
-        Aplicar(i, m.ProgresoCarga(true, ahora_), ilegible_[i] ? "cannot read its list" : "closes its list");
+        Aplicar(i, m.ProgresoCarga(true, ahora_), "cannot read its list");
         return;
     }
-    // The position with White to move, this side White ("1B"), as the form sends it.
+    // The position with White to move, this side White ("1B"), as the form sends it; the
+    // choice closes the list, and nothing more is said of it.
     Mandar(i, Mensaje(palabra::Epd, "1B rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"));
-    Aplicar(i, m.ProgresoCarga(false, ahora_), "sends a position of its list");
+    Aplicar(i, m.ProgresoCarga(true, ahora_), "sends a position of its list");
     const red::Inicio ini = InicioDeCarga(turno::Blancas, false);
     const Decision d = m.Empezar(ini, ahora_);
     if (!d.empezar) Empezo(i, ini);
     Aplicar(i, d, "has the position on the board");
-    Poner(ahora_ + az_.Entre(500, 40000), Que::Corriente, i, 1, corta, n);
 }
 
 void Sim::Recibir(int i, const Envio& e) {
@@ -554,7 +554,8 @@ void Sim::Recibir(int i, const Envio& e) {
         Aplicar(i, c.m->Desenlazar(ahora_), "sees the peer close the link");
         return;
     }
-    const int rival = c.m->MiColor() == turno::Blancas ? turno::Negras : turno::Blancas;
+    // The peer's colour in this copy's last game, also once its board is closed.
+    const int rival = Hecho(i).color == turno::Blancas ? turno::Negras : turno::Blancas;
     for (const char* respuesta :
          {palabra::NuevoAceptado, palabra::NuevoCancelado, palabra::AbrirAceptado, palabra::AbrirCancelado})
         if (Empieza(e.texto, respuesta)) c.rehusadaDesde = -1;
@@ -572,11 +573,14 @@ void Sim::Recibir(int i, const Envio& e) {
             if (Empieza(e.texto, palabra::Fin) && e.texto.ends_with(" " + mio + " " + causa)) h.rivalRindio = true;
     }
     const Decision d = c.m->Recibir(e.texto, ahora_);
-    // A verdict the second refused as one its board does not show.
+    // A verdict the second refused as one its board does not show: between honest
+    // copies it closes a link no player expects to lose.
     if (Empieza(e.texto, palabra::Fin) && std::any_of(d.avisos.begin(), d.avisos.end(), [](const red::Aviso& a) {
             return a.texto == texto::ResultadoNoVisto;
-        }))
+        })) {
         ++r_.cobertura.rehusados;
+        Hallazgo(F("%s refused the judge's verdict \"%s\" %s", Nombre(i), e.texto.c_str(), Estado(i).c_str()));
+    }
     if (d.jugadaRival && e.fin == rival) Hecho(i).mateRecibido = true;
     if (d.jugadaRival && e.fin == turno::Nadie) Hecho(i).ahogado = true;
     Aplicar(i, d, "<- " + e.texto);

@@ -4,7 +4,7 @@
 // clock. The oracle watches every booking and every wait: the two copies must tell
 // one story of each game, and each booking must rest on what truly happened in it (a
 // resignation made, a player's own clock run out, a mate or stalemate on the board, a
-// draw offered and agreed to).
+// draw offered and agreed to); and two honest copies never refuse each other's verdict.
 #pragma once
 
 #include <cstdint>

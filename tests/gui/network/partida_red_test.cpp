@@ -425,30 +425,40 @@ TEST(PartidaRed, AVerdictIsTakenWholeOrNotAtAll) {
 // The second's proposal or exchange request, once the judge refused it, no longer
 // fits a verdict: the judge's "X nuevo" or "X carga" that follows is refused as any
 // verdict this board does not show (nothing booked nor echoed, the player told, the
-// link closed). While the request waits for its answer, the verdict fits.
+// link closed). While the request waits for its answer, the verdict fits, also when
+// it was made before the game began.
 TEST(PartidaRed, ARefusedRequestNoLongerFitsAVerdict) {
     const struct {
         const char* pide;
         const char* no;  // the judge's refusal, "" none
         const char* fin;
+        bool antes;  // asked before the game began
     } casos[] = {
-        {"NuevoJuego", "NuevoCancelado", "Fin 1 X nuevo"},
-        {"AbrirPartida", "AbrirCancelado", "Fin 1 X carga"},
-        {"AbrirPartidaEPD", "AbrirCanceladoEPD", "Fin 1 X carga"},
-        {"NuevoJuego", "", "Fin 1 X nuevo"},
-        {"AbrirPartida", "", "Fin 1 X carga"},
+        {"NuevoJuego", "NuevoCancelado", "Fin 1 X nuevo", false},
+        {"AbrirPartida", "AbrirCancelado", "Fin 1 X carga", false},
+        {"AbrirPartidaEPD", "AbrirCanceladoEPD", "Fin 1 X carga", false},
+        {"NuevoJuego", "", "Fin 1 X nuevo", false},
+        {"AbrirPartida", "", "Fin 1 X carga", false},
+        {"AbrirPartidaEPD", "", "Fin 1 X carga", true},
+        {"NuevoJuego", "", "Fin 1 X nuevo", true},
+        {"AbrirPartida", "AbrirCancelado", "Fin 1 X carga", true},
     };
     for (const auto& c : casos) {
-        SCOPED_TRACE(std::string(c.pide) + " " + c.no);
+        SCOPED_TRACE(std::string(c.pide) + " " + c.no + (c.antes ? " before the game" : ""));
         const std::string pide = c.pide;
         const bool cabe = !*c.no;
         PartidaRed s;
         s.Enlazar(Rol::Segundo, FormaPar::Nueva, 0);
-        s.Empezar({tipo_partida::Tipo::Puntuable, turno::Negras, turno::Blancas, 60000, 60000}, 0);
+        const std::int64_t pedido = c.antes ? 0 : 100;
+        auto empezar = [&] {
+            s.Empezar({tipo_partida::Tipo::Puntuable, turno::Negras, turno::Blancas, 60000, 60000}, 50);
+        };
+        if (!c.antes) empezar();
         if (pide == "NuevoJuego")
-            s.ProponerNuevo({turno::Blancas, tipo_partida::Tipo::Puntuable, 1}, 100);
+            s.ProponerNuevo({turno::Blancas, tipo_partida::Tipo::Puntuable, 1}, pedido);
         else
-            s.PedirCarga(pide == "AbrirPartidaEPD", 100);
+            s.PedirCarga(pide == "AbrirPartidaEPD", pedido);
+        if (c.antes) empezar();
         if (!cabe) s.Recibir(c.no, 200);
         const Decision d = s.Recibir(c.fin, 300);
         EXPECT_TRUE(d.terminada);

@@ -47,4 +47,48 @@ TEST_F(Veredicto, AStreamUnaskedWhileTheSecondWaitsForTheVerdictIsRefused) {
     EXPECT_EQ(p[0], 1);
 }
 
+// This side (White) closes its board after 1.f3 e5 2.g4 (it resigns, or says Yes to
+// the judge's draw offer or new game) while the judge's 2...Qh4 mate is on its way:
+// the move is still played on the closed board, and the judge's mate verdict is
+// booked and echoed. A mate verdict after a move that mates nothing is refused.
+TEST_F(Veredicto, AMateThatCrossesTheSecondsCloseIsSeenOnItsBoard) {
+    const struct {
+        const char* cierre;  // "" the resign command, else the judge's word answered Yes
+        const char* dicho;   // what this side tells the judge
+        const char* jugada;
+        bool cabe;
+    } casos[] = {
+        {"", "Rendirse", "Movimiento 48840", true},
+        {"OfrecerTablas", "TablasAceptadas", "Movimiento 48840", true},
+        {"NuevoJuego 1 R 5", "NuevoAceptado", "Movimiento 48840", true},
+        {"", "Rendirse", "Movimiento 48750", false},
+    };
+    auto& p = Ranking().RegPuntuacion;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.cierre) + " " + c.jugada);
+        p = puntuacion::kRegistroNuevo;
+        Enlazar();
+        Segundo(*this);
+        Partida("R", 1);
+        Mover("f2f3");
+        Llega("Movimiento 57550");
+        Mover("g2g4");
+        Cola();
+        e->respuestas = {IDYES};
+        if (*c.cierre)
+            Llega(c.cierre);
+        else
+            Mdi().mnuRendirse_Click();
+        EXPECT_EQ(Cola(), c.dicho);
+        Cajas();
+        Llega(c.jugada);
+        EXPECT_EQ(Pieza(c.cabe ? "h4" : "g5"), rules::DamaNegra);
+        Llega("Fin 1 N mate");
+        // Refused, the link closes (a client asks the judge to close it).
+        EXPECT_EQ(Cola(), c.cabe ? "Fin 1 N mate" : "Close");
+        EXPECT_EQ(p[2], c.cabe ? 1 : 0);
+        EXPECT_EQ(Cajas().find("119") == std::string::npos, c.cabe);
+    }
+}
+
 }  // namespace

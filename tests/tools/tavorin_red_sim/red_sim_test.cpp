@@ -83,9 +83,10 @@ TEST(OraculoSimulado, SeesTheFaultsOfThePreviousRules) {
 }
 
 // The faults the rules before the model show on these schedules are gone from the model:
-// in the new form never two wins for one game, a win against nothing, or a draw on one
-// copy against a win or a loss on the other; in both forms no copy left waiting. (The
-// old form still books each copy's own flag and resignation, so it is held to the last.)
+// in the new form never two wins for one game, a win against nothing, a draw on one
+// copy against a win or a loss on the other, or a verdict refused; in both forms no copy
+// left waiting. (The old form still books each copy's own flag and resignation, so it
+// is held to the last.)
 TEST(ModeloSimulado, NeverTwoWinsNorAWinAgainstNothing) {
     for (const bool antigua : {false, true}) {
         Opciones o;
@@ -97,11 +98,13 @@ TEST(ModeloSimulado, NeverTwoWinsNorAWinAgainstNothing) {
                 const bool dos = h.find("A booked a win, B a win") != std::string::npos;
                 const bool tablas = h.find(": game ") != std::string::npos && h.find(" a draw") != std::string::npos;
                 const bool espera = h.find("wait") != std::string::npos;
+                const bool rehusado = h.find("refused the judge's verdict") != std::string::npos;
                 if (antigua) {
                     EXPECT_FALSE(espera) << "seed " << s << " (old form): " << h;
                     continue;
                 }
-                EXPECT_FALSE(dos || (victoria && sola) || (tablas && !sola) || espera) << "seed " << s << ": " << h;
+                EXPECT_FALSE(dos || (victoria && sola) || (tablas && !sola) || espera || rehusado)
+                    << "seed " << s << ": " << h;
             }
         }
     }
