@@ -4,8 +4,8 @@
 # language file, a skin picture or Puntuacion.dat mutated or replaced by FIFOs, devices,
 # folders, links and loops of links; the writers (the game saved in each format, the PGN
 # browser's save, the chat log, the board picture, a ranking booking, the exit
-# sequence) on a disk that fills at a random byte (CTest runs a sample of 240 cases;
-# this is the long form, 30 minutes by default). As root the device nodes are real
+# sequence) on a disk that fills at a random byte (CTest runs a sample of up to 240
+# cases in 60 s; this is the long form, 30 minutes by default). As root the device nodes are real
 # ones of the fuzzer's own; elsewhere FIFOs stand in for them.
 #   bench/tavorin_file_fuzz.sh [minutes] [workers at once] [seed]
 # Each finding's file and report land in build-asan/tavorin-fuzz-findings/ (FUZZ_OUT

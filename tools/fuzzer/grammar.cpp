@@ -549,8 +549,11 @@ std::optional<std::chrono::milliseconds> go_answer_bound(const std::string& word
         if (used != v.size()) return std::nullopt;
         value[w[i - 1]] = n;
     }
+    // No bound above an hour is kept: a value past it counts as just past it, so that a
+    // sum of two stays a number.
+    constexpr long long most_ms = 3600000;
     auto given = [&](const char* k) { return value.count(k) != 0; };
-    auto at_least_0 = [&](const char* k) { return given(k) && value[k] > 0 ? value[k] : 0LL; };
+    auto at_least_0 = [&](const char* k) { return given(k) ? std::clamp(value[k], 0LL, most_ms + 1) : 0LL; };
     std::optional<long long> most;
     auto limit = [&](long long ms) { most = most ? std::min(*most, ms) : ms; };
     if (given("wtime") || given("btime"))
@@ -560,9 +563,9 @@ std::optional<std::chrono::milliseconds> go_answer_bound(const std::string& word
     // A mate search that finds no mate ends at its time (5 s and 1 s a move, 15 s at most)
     // when neither a clock, a movetime nor a node limit is given.
     if (given("mate") && !given("wtime") && !given("btime") && at_least_0("movetime") == 0 && at_least_0("nodes") == 0)
-        limit(std::min(5 + std::max(value["mate"], 1LL), 15LL) * 1000);
+        limit(std::min(5 + std::clamp(value["mate"], 1LL, 10LL), 15LL) * 1000);
     if (given("nodes") && value["nodes"] >= 1 && value["nodes"] <= 100000) limit(0);
-    if (!most || *most > 3600000) return std::nullopt;
+    if (!most || *most > most_ms) return std::nullopt;
     return std::chrono::milliseconds(*most) + margin;
 }
 

@@ -43,6 +43,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -130,152 +131,213 @@ struct Registro {
     size_t primerCaso = 0;
 };
 
+// The file of case R on standard output (--print-run R), its kind and worker line on
+// standard error.
+int ImprimirCaso(const Opciones& opt) {
+    const Caso c = HacerCaso(opt.semilla, size_t(opt.imprimir));
+    std::fwrite(c.contenido.data(), 1, c.contenido.size(), stdout);
+    std::fprintf(stderr, "case %ld: %s, %zu bytes; the worker's line: %s %llu <file>%s\n", opt.imprimir,
+                 Extension(c.clase), c.contenido.size(), Palabra(c).c_str(),
+                 static_cast<unsigned long long>(c.semillaAcciones), Aparte(c) ? " (a worker --alone)" : "");
+    return 0;
+}
+
+// One run of the fuzzer: the cases in blocks of consecutive numbers, one worker a block,
+// the workers in threads of their own; the findings and the figures of them all.
+class Tanda {
+public:
+    Tanda(const Opciones& opt, std::string programa, fs::path raiz)
+        : opt_(opt),
+          programa_(std::move(programa)),
+          raiz_(std::move(raiz)),
+          replay_(opt.solo >= 0),
+          primero_(replay_ ? size_t(opt.desde >= 0 ? opt.desde : opt.solo) : 0),
+          ultimo_(replay_ ? size_t(opt.solo) : opt.ficheros - 1),
+          bloque_(replay_ ? ultimo_ - primero_ + 1 : opt.bloque),
+          siguiente_(primero_) {}
+
+    // No case to run.
+    bool Vacia() const { return !replay_ && opt_.ficheros == 0; }
+    // Runs the workers to the end; false when a worker could not start.
+    bool Correr();
+    // Prints the summary; the exit status.
+    int Resumir() const;
+
+private:
+    double Transcurrido() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio_).count();
+    }
+    void Trabajo(unsigned numero);
+    bool Bloque(size_t desde, size_t hasta, const fs::path& carpeta);
+    std::optional<Respuesta> Dar(Trabajador& t, const Caso& c, const std::string& ruta);
+    void NoArranca(const std::string& error);
+    void Contar(size_t n, const Caso& c, const Respuesta& r);
+    void Anotar(const Hallazgo& h, size_t caso, size_t desde, const Caso& c);
+
+    const Opciones& opt_;
+    const std::string programa_;
+    const fs::path raiz_;
+    const bool replay_;
+    const size_t primero_, ultimo_, bloque_;
+    std::atomic<size_t> siguiente_, casos_{0}, bytes_{0};
+    std::array<std::atomic<size_t>, kClases> porClase_{};
+    std::atomic<bool> sinTrabajador_{false};
+    std::mutex cerrojo_;
+    std::map<std::string, Registro> hallazgos_;
+    double masLento_ = 0;
+    size_t casoMasLento_ = 0;
+    unsigned long long montonMaximo_ = 0;
+    long picoMaximo_ = 0;
+    const std::chrono::steady_clock::time_point inicio_ = std::chrono::steady_clock::now();
+};
+
+bool Tanda::Correr() {
+    std::vector<std::thread> hilos;
+    for (unsigned j = 0; j < (replay_ ? 1u : opt_.trabajos); ++j) hilos.emplace_back([this, j] { Trabajo(j); });
+    for (auto& h : hilos) h.join();
+    return !sinTrabajador_;
+}
+
+// One worker's thread: block after block until the cases or the time run out.
+void Tanda::Trabajo(unsigned numero) {
+    const fs::path carpeta = raiz_ / ("trabajo" + std::to_string(numero));
+    fs::create_directories(carpeta);
+    for (;;) {
+        if (Transcurrido() >= opt_.segundos || sinTrabajador_) return;
+        const size_t desde = siguiente_.fetch_add(bloque_);
+        if (desde > ultimo_) return;
+        if (!Bloque(desde, std::min(ultimo_, desde + bloque_ - 1), carpeta)) return;
+    }
+}
+
+// Cases `desde` to `hasta` in one worker, started afresh after a fault; false when a
+// worker could not start.
+bool Tanda::Bloque(size_t desde, size_t hasta, const fs::path& carpeta) {
+    std::unique_ptr<Trabajador> t;
+    size_t arranque = desde, hecho = desde;
+    for (size_t n = desde; n <= hasta; ++n) {
+        if (Transcurrido() >= opt_.segundos) break;
+        if (!t) {
+            t = std::make_unique<Trabajador>(programa_, opt_.limites);
+            if (auto error = t->Arrancar()) {
+                NoArranca(*error);
+                return false;
+            }
+            arranque = n;
+        }
+        const Caso c = HacerCaso(opt_.semilla, n);
+        const fs::path ruta = carpeta / ("caso" + std::to_string(n) + "." + Extension(c.clase));
+        std::ofstream(ruta, std::ios::binary) << c.contenido;
+        const std::optional<Respuesta> r = Dar(*t, c, ruta.string());
+        if (!r) return false;
+        hecho = n;
+        fs::remove(ruta);
+        Contar(n, c, *r);
+        if (r->hallazgo) Anotar(*r->hallazgo, n, arranque, c);
+        if (!r->vivo) t.reset();
+    }
+    // A leak report comes when the worker ends: the last case it took names it.
+    if (t) {
+        if (auto h = t->Terminar()) Anotar(*h, hecho, arranque, HacerCaso(opt_.semilla, hecho));
+    }
+    return true;
+}
+
+// Case `c`, in the file `ruta`, given to the block's worker, or to a worker of its own
+// for a case with a start and an exit of its own; nothing when that one cannot start.
+std::optional<Respuesta> Tanda::Dar(Trabajador& t, const Caso& c, const std::string& ruta) {
+    if (!Aparte(c)) return t.Abrir(Palabra(c), c.semillaAcciones, ruta, c.contenido.size());
+    // A start and an exit of its own: a worker for it alone, its leaks its own.
+    Trabajador solo(programa_, opt_.limites);
+    if (auto error = solo.Arrancar(true)) {
+        NoArranca(*error);
+        return std::nullopt;
+    }
+    Respuesta r = solo.Abrir(Palabra(c), c.semillaAcciones, ruta, c.contenido.size());
+    if (r.vivo && !r.hallazgo) r.hallazgo = solo.Terminar();
+    r.vivo = true;
+    return r;
+}
+
+void Tanda::NoArranca(const std::string& error) {
+    std::fprintf(stderr, "tavorin_file_fuzz: %s\n", error.c_str());
+    sinTrabajador_ = true;
+}
+
+// The figures of a case done.
+void Tanda::Contar(size_t n, const Caso& c, const Respuesta& r) {
+    ++casos_;
+    ++porClase_[size_t(c.clase)];
+    bytes_ += c.contenido.size();
+    std::lock_guard<std::mutex> guarda(cerrojo_);
+    if (r.ms > masLento_) {
+        masLento_ = r.ms;
+        casoMasLento_ = n;
+    }
+    montonMaximo_ = std::max(montonMaximo_, r.monton);
+    picoMaximo_ = std::max(picoMaximo_, r.picoKb);
+    if (opt_.detalles)
+        std::printf("case %zu: %s, %zu bytes, %.1f ms, heap %llu MB\n", n, Extension(c.clase), c.contenido.size(), r.ms,
+                    r.monton >> 20);
+}
+
+// A finding: the first case of each fault is printed, and kept with its report in the
+// folder of --keep.
+void Tanda::Anotar(const Hallazgo& h, size_t caso, size_t desde, const Caso& c) {
+    std::lock_guard<std::mutex> guarda(cerrojo_);
+    Registro& r = hallazgos_[h.clase + ": " + h.clave];
+    if (r.veces++ > 0) return;
+    r.clase = h.clase;
+    r.primerCaso = caso;
+    std::printf("finding %zu (%s) in case %zu (%s): %s\n", hallazgos_.size(), h.clase.c_str(), caso, Extension(c.clase),
+                h.clave.c_str());
+    // A run's log is often all there is of it: the report's head goes there too.
+    std::istringstream cabeza(h.informe);
+    int n = 0;
+    for (std::string linea; n < 60 && std::getline(cabeza, linea); ++n) std::printf("  | %s\n", linea.c_str());
+    std::fflush(stdout);
+    if (opt_.guardar.empty()) return;
+    const std::string base = opt_.guardar + "/" + std::to_string(hallazgos_.size());
+    std::ofstream(base + "." + Extension(c.clase), std::ios::binary) << c.contenido;
+    std::ofstream informe(base + ".report");
+    informe << h.clase << ": " << h.clave << "\nseed " << opt_.semilla << " case " << caso << " (" << Extension(c.clase)
+            << ", " << c.contenido.size() << " bytes)\n"
+            << "replay: tavorin_file_fuzz --seed " << opt_.semilla << " --run " << caso;
+    if (desde < caso) informe << "   (with the cases this worker had before it: --from " << desde << ")";
+    informe << "\n\n" << h.informe << "\n";
+}
+
+int Tanda::Resumir() const {
+    size_t total = 0;
+    for (const auto& [clave, r] : hallazgos_) total += r.veces;
+    std::string clases;
+    for (int k = 0; k < kClases; ++k)
+        clases += (k ? ", " : "") + std::to_string(porClase_[size_t(k)].load()) + " " + Extension(Clase(k));
+    std::printf("%zu cases (%s), %.1f MB of files, %.1f s, %zu findings (%zu distinct)\n", casos_.load(),
+                clases.c_str(), double(bytes_.load()) / 1048576.0, Transcurrido(), total, hallazgos_.size());
+    std::printf("slowest case %zu: %.0f ms; heap at most %llu MB after a case; worker peak %ld MB\n", casoMasLento_,
+                masLento_, montonMaximo_ >> 20, picoMaximo_ >> 10);
+    for (const auto& [clave, r] : hallazgos_)
+        std::printf("  %zux %s (first in case %zu)\n", r.veces, clave.c_str(), r.primerCaso);
+    return hallazgos_.empty() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--worker") == 0) return Trabajar(argc, argv);
     std::signal(SIGPIPE, SIG_IGN);
     const Opciones opt = Leer(argc, argv);
-    if (opt.imprimir >= 0) {
-        const Caso c = HacerCaso(opt.semilla, size_t(opt.imprimir));
-        std::fwrite(c.contenido.data(), 1, c.contenido.size(), stdout);
-        std::fprintf(stderr, "case %ld: %s, %zu bytes; the worker's line: %s %llu <file>%s\n", opt.imprimir,
-                     Extension(c.clase), c.contenido.size(), Palabra(c).c_str(),
-                     static_cast<unsigned long long>(c.semillaAcciones), Aparte(c) ? " (a worker --alone)" : "");
-        return 0;
-    }
+    if (opt.imprimir >= 0) return ImprimirCaso(opt);
     const std::string programa = fs::read_symlink("/proc/self/exe").string();
     const fs::path raiz = fs::temp_directory_path() / ("tavorin_file_fuzz." + std::to_string(getpid()));
     fs::create_directories(raiz);
     if (!opt.guardar.empty()) fs::create_directories(opt.guardar);
-
-    // The cases in blocks of consecutive numbers, one worker a block.
-    const bool replay = opt.solo >= 0;
-    const size_t primero = replay ? size_t(opt.desde >= 0 ? opt.desde : opt.solo) : 0;
-    const size_t ultimo = replay ? size_t(opt.solo) : opt.ficheros - 1;
-    const size_t bloque = replay ? ultimo - primero + 1 : opt.bloque;
-    if (!replay && opt.ficheros == 0) return 0;
-
-    std::atomic<size_t> siguiente{primero}, casos{0}, bytes{0};
-    std::array<std::atomic<size_t>, kClases> porClase{};
-    std::atomic<bool> sinTrabajador{false};
-    std::mutex cerrojo;
-    std::map<std::string, Registro> hallazgos;
-    double masLento = 0;
-    size_t casoMasLento = 0;
-    unsigned long long montonMaximo = 0;
-    long picoMaximo = 0;
-    const auto inicio = std::chrono::steady_clock::now();
-    auto transcurrido = [&] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-    };
-
-    auto anotar = [&](const Hallazgo& h, size_t caso, size_t desde, const Caso& c) {
-        std::lock_guard<std::mutex> guarda(cerrojo);
-        Registro& r = hallazgos[h.clase + ": " + h.clave];
-        if (r.veces++ > 0) return;
-        r.clase = h.clase;
-        r.primerCaso = caso;
-        std::printf("finding %zu (%s) in case %zu (%s): %s\n", hallazgos.size(), h.clase.c_str(), caso,
-                    Extension(c.clase), h.clave.c_str());
-        // A run's log is often all there is of it: the report's head goes there too.
-        std::istringstream cabeza(h.informe);
-        int n = 0;
-        for (std::string linea; n < 60 && std::getline(cabeza, linea); ++n) std::printf("  | %s\n", linea.c_str());
-        std::fflush(stdout);
-        if (opt.guardar.empty()) return;
-        const std::string base = opt.guardar + "/" + std::to_string(hallazgos.size());
-        std::ofstream(base + "." + Extension(c.clase), std::ios::binary) << c.contenido;
-        std::ofstream informe(base + ".report");
-        informe << h.clase << ": " << h.clave << "\nseed " << opt.semilla << " case " << caso << " ("
-                << Extension(c.clase) << ", " << c.contenido.size() << " bytes)\n"
-                << "replay: tavorin_file_fuzz --seed " << opt.semilla << " --run " << caso;
-        if (desde < caso) informe << "   (with the cases this worker had before it: --from " << desde << ")";
-        informe << "\n\n" << h.informe << "\n";
-    };
-
-    auto trabajo = [&](unsigned numero) {
-        const fs::path carpeta = raiz / ("trabajo" + std::to_string(numero));
-        fs::create_directories(carpeta);
-        for (;;) {
-            if (transcurrido() >= opt.segundos || sinTrabajador) return;
-            const size_t desdeBloque = siguiente.fetch_add(bloque);
-            if (desdeBloque > ultimo) return;
-            const size_t hastaBloque = std::min(ultimo, desdeBloque + bloque - 1);
-            std::unique_ptr<Trabajador> t;
-            size_t arranque = desdeBloque, hecho = desdeBloque;
-            for (size_t n = desdeBloque; n <= hastaBloque; ++n) {
-                if (transcurrido() >= opt.segundos) break;
-                if (!t) {
-                    t = std::make_unique<Trabajador>(programa, opt.limites);
-                    if (auto error = t->Arrancar()) {
-                        std::fprintf(stderr, "tavorin_file_fuzz: %s\n", error->c_str());
-                        sinTrabajador = true;
-                        return;
-                    }
-                    arranque = n;
-                }
-                const Caso c = HacerCaso(opt.semilla, n);
-                const fs::path ruta = carpeta / ("caso" + std::to_string(n) + "." + Extension(c.clase));
-                std::ofstream(ruta, std::ios::binary) << c.contenido;
-                Respuesta r;
-                if (Aparte(c)) {
-                    // A start and an exit of its own: a worker for it alone, its leaks its own.
-                    Trabajador solo(programa, opt.limites);
-                    if (auto error = solo.Arrancar(true)) {
-                        std::fprintf(stderr, "tavorin_file_fuzz: %s\n", error->c_str());
-                        sinTrabajador = true;
-                        return;
-                    }
-                    r = solo.Abrir(Palabra(c), c.semillaAcciones, ruta.string(), c.contenido.size());
-                    if (r.vivo && !r.hallazgo) r.hallazgo = solo.Terminar();
-                    r.vivo = true;
-                } else {
-                    r = t->Abrir(Palabra(c), c.semillaAcciones, ruta.string(), c.contenido.size());
-                }
-                hecho = n;
-                fs::remove(ruta);
-                ++casos;
-                ++porClase[size_t(c.clase)];
-                bytes += c.contenido.size();
-                {
-                    std::lock_guard<std::mutex> guarda(cerrojo);
-                    if (r.ms > masLento) {
-                        masLento = r.ms;
-                        casoMasLento = n;
-                    }
-                    montonMaximo = std::max(montonMaximo, r.monton);
-                    picoMaximo = std::max(picoMaximo, r.picoKb);
-                    if (opt.detalles)
-                        std::printf("case %zu: %s, %zu bytes, %.1f ms, heap %llu MB\n", n, Extension(c.clase),
-                                    c.contenido.size(), r.ms, r.monton >> 20);
-                }
-                if (r.hallazgo) anotar(*r.hallazgo, n, arranque, c);
-                if (!r.vivo) t.reset();
-            }
-            // A leak report comes when the worker ends: the last case it took names it.
-            if (t) {
-                if (auto h = t->Terminar()) anotar(*h, hecho, arranque, HacerCaso(opt.semilla, hecho));
-            }
-        }
-    };
-    std::vector<std::thread> hilos;
-    for (unsigned j = 0; j < (replay ? 1u : opt.trabajos); ++j) hilos.emplace_back(trabajo, j);
-    for (auto& h : hilos) h.join();
+    Tanda tanda(opt, programa, raiz);
+    if (tanda.Vacia()) return 0;
+    const bool arrancados = tanda.Correr();
     std::error_code ec;
     fs::remove_all(raiz, ec);
-    if (sinTrabajador) return 2;
-
-    size_t total = 0;
-    for (const auto& [clave, r] : hallazgos) total += r.veces;
-    std::string clases;
-    for (int k = 0; k < kClases; ++k)
-        clases += (k ? ", " : "") + std::to_string(porClase[size_t(k)].load()) + " " + Extension(Clase(k));
-    std::printf("%zu cases (%s), %.1f MB of files, %.1f s, %zu findings (%zu distinct)\n", casos.load(), clases.c_str(),
-                double(bytes.load()) / 1048576.0, transcurrido(), total, hallazgos.size());
-    std::printf("slowest case %zu: %.0f ms; heap at most %llu MB after a case; worker peak %ld MB\n", casoMasLento,
-                masLento, montonMaximo >> 20, picoMaximo >> 10);
-    for (const auto& [clave, r] : hallazgos)
-        std::printf("  %zux %s (first in case %zu)\n", r.veces, clave.c_str(), r.primerCaso);
-    return hallazgos.empty() ? 0 : 1;
+    if (!arrancados) return 2;
+    return tanda.Resumir();
 }

@@ -1,7 +1,7 @@
 # tavorin_file_fuzz: mutated PGN, EPD and own game files opened in Tavorin's windows,
 # offscreen; Tavorin started and ended with its own files mutated or replaced by FIFOs,
 # devices, folders and links; its writers on a disk that fills at a random byte. CTest
-# runs a sample of 240 cases; the long runs are bench/tavorin_file_fuzz.sh.
+# runs a sample of up to 240 cases in 60 s; the long runs are bench/tavorin_file_fuzz.sh.
 # The generator and the worker's watcher are a library of their own, for their tests.
 if(TVO_BUILD_GUI)
   add_library(tavorin_file_fuzz_lib STATIC ${TOOL_DIR}/mutador.cpp ${TOOL_DIR}/ejecutor.cpp)

@@ -45,10 +45,6 @@ struct OpcionesCopias {
     std::string caso;     // a scripted check instead of random runs; "list" names them
 };
 
-// Gives the process a network of its own, with its loopback up, when the system
-// allows it. Must run before any thread starts.
-bool RedPropia();
-
 // The runs; the exit status (1 when something was found).
 int EjecutarCopias(const OpcionesCopias& o, bool redPropia);
 

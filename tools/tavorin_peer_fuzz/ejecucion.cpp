@@ -521,6 +521,39 @@ std::vector<std::array<int, 5>> Banco::Legales(int lado, bool promociones) {
     return legales;
 }
 
+// This side's move, dragged on the board: it goes into the queue, and no message there
+// that a move may not pass is left behind it.
+void Banco::JugarLocal() {
+    auto& g = Reglas();
+    const int local = LadoDe(g.MiColor);
+    if (!g.Conectado || g.TipoPartida == tipo_partida::Tipo::Ninguna || g.Turno == 0 || g.Turno != local ||
+        PartidaDeFichero)
+        return;
+    int x1, y1, x2, y2, pieza;
+    if (!JugadaLegal(local, false, x1, y1, x2, y2, pieza)) return;
+    const std::size_t plies = g.Jugadas.List1.size();
+    const char uci[] = {char('a' + x1 - 1), char('0' + y1), char('a' + x2 - 1), char('0' + y2), 0};
+    ArrastrarPieza(uci);
+    if (g.Jugadas.List1.size() <= plies) return;
+    // The move is in the queue, behind nothing that should let it pass.
+    const QString texto = QString(P::Movimiento) + QString(" %1%2%3%4%5").arg(x1).arg(y1).arg(x2).arg(y2).arg(0);
+    cola::Slots copia = ColaEnvio;
+    cola::Ordenar(copia, NumColaEnvio);
+    long k = 0;
+    for (long i = 1; i <= NumColaEnvio && k == 0; ++i)
+        if (copia[size_t(i)] == texto) k = i;
+    if (k == 0) {
+        Hallar("local move dropped", texto.toStdString() + " is not in the queue of " + std::to_string(NumColaEnvio));
+        return;
+    }
+    // Back to the nearest game message, which it may not pass.
+    for (long i = k - 1; i >= 1 && !EsDeJuego(copia[size_t(i)]); --i)
+        if (NoAntesDeUnaJugada(copia[size_t(i)])) {
+            Hallar("local move held back", texto.toStdString() + " waits behind " + copia[size_t(i)].toStdString());
+            return;
+        }
+}
+
 void Banco::Dar(const Paso& p) {
     using T = Paso::Tipo;
     auto& g = Reglas();
@@ -551,39 +584,7 @@ void Banco::Dar(const Paso& p) {
                 false);
             break;
         }
-        case T::JugadaLocal: {
-            const int local = LadoDe(g.MiColor);
-            if (!g.Conectado || g.TipoPartida == tipo_partida::Tipo::Ninguna || g.Turno == 0 || g.Turno != local ||
-                PartidaDeFichero)
-                break;
-            int x1, y1, x2, y2, pieza;
-            if (!JugadaLegal(local, false, x1, y1, x2, y2, pieza)) break;
-            const std::size_t plies = g.Jugadas.List1.size();
-            const char uci[] = {char('a' + x1 - 1), char('0' + y1), char('a' + x2 - 1), char('0' + y2), 0};
-            ArrastrarPieza(uci);
-            if (g.Jugadas.List1.size() <= plies) break;
-            // The move is in the queue, behind nothing that should let it pass.
-            const QString texto =
-                QString(P::Movimiento) + QString(" %1%2%3%4%5").arg(x1).arg(y1).arg(x2).arg(y2).arg(0);
-            cola::Slots copia = ColaEnvio;
-            cola::Ordenar(copia, NumColaEnvio);
-            long k = 0;
-            for (long i = 1; i <= NumColaEnvio && k == 0; ++i)
-                if (copia[size_t(i)] == texto) k = i;
-            if (k == 0) {
-                Hallar("local move dropped",
-                       texto.toStdString() + " is not in the queue of " + std::to_string(NumColaEnvio));
-                break;
-            }
-            // Back to the nearest game message, which it may not pass.
-            for (long i = k - 1; i >= 1 && !EsDeJuego(copia[size_t(i)]); --i)
-                if (NoAntesDeUnaJugada(copia[size_t(i)])) {
-                    Hallar("local move held back",
-                           texto.toStdString() + " waits behind " + copia[size_t(i)].toStdString());
-                    break;
-                }
-            break;
-        }
+        case T::JugadaLocal: JugarLocal(); break;
         case T::Retroceso: m.mnuRetroceder_Click(); break;
         case T::Tablas: m.mnuOfrecerTablas_Click(); break;
         case T::Rendirse: m.mnuRendirse_Click(); break;
@@ -632,19 +633,21 @@ void Banco::Dar(const Paso& p) {
         case T::Desconectar: m.mnuDesconectar_Click(); break;
     }
     d_->durante = nullptr;
-    // A question answered after the game it asked about ended or was replaced acts on
-    // nothing: neither a booking nor a message of its own.
-    if (d_->cambioDurante) {
-        const std::vector<QString> ahora = EnCola();
-        for (size_t i = d_->colaDurante.size(); i < ahora.size(); ++i)
-            if (DeLaPregunta(ahora[i]))
-                Hallar("answer on another game",
-                       ahora[i].toStdString() + " went out after the game asked about ended or was replaced");
-        if (::Ranking().RegPuntuacion != d_->rankingDurante)
-            Hallar("answer on another game", "the answer booked a game after the one asked about ended");
-        d_->antes = Tomar();
-    }
+    if (d_->cambioDurante) VerRespuestaTardia();
     Bombear();
+}
+
+// A question answered after the game it asked about ended or was replaced acts on
+// nothing: neither a booking nor a message of its own.
+void Banco::VerRespuestaTardia() {
+    const std::vector<QString> ahora = EnCola();
+    for (size_t i = d_->colaDurante.size(); i < ahora.size(); ++i)
+        if (DeLaPregunta(ahora[i]))
+            Hallar("answer on another game",
+                   ahora[i].toStdString() + " went out after the game asked about ended or was replaced");
+    if (::Ranking().RegPuntuacion != d_->rankingDurante)
+        Hallar("answer on another game", "the answer booked a game after the one asked about ended");
+    d_->antes = Tomar();
 }
 
 // The checks after each message of the peer, against the state before it.

@@ -62,6 +62,8 @@ private:
     Foto Tomar() const;
     void Enlazar();
     void Dar(const Paso& p);
+    void JugarLocal();
+    void VerRespuestaTardia();
     void Bombear();
     void TrasMensaje(const QByteArray& m);
     void TrasPaso(const Paso& p);

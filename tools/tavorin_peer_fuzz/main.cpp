@@ -23,6 +23,7 @@
 #include "ejecucion.h"
 #include "entorno.h"
 #include "gramatica.h"
+#include "red_propia.h"
 
 #include "app/Variables.h"
 
@@ -157,7 +158,7 @@ int main(int argc, char** argv) {
         if (o.programa.empty()) Uso("--copies needs --program");
         // Before any thread: a network of its own keeps the fixed ports of the copies
         // apart from every other program's.
-        const bool propia = peerfuzz::RedPropia();
+        const bool propia = testsupport::RedPropia();
         peerfuzz::OpcionesCopias c;
         c.programa = o.programa;
         c.programaPar = o.programaPar.empty() ? o.programa : o.programaPar;

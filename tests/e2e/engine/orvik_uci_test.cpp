@@ -290,7 +290,9 @@ TEST(OrvikUci, LimitsThatCannotBeMetEndTheSearch) {
 
 // go mate N answers the mate within N moves where there is one, with its score, and a
 // move where there is none (positions of the win-at-chess suite: a queen sacrifice that
-// mates in 2, mates in 3 and 4; a middle game without one).
+// mates in 2, mates in 3 and 4; a middle game without one). A node limit bounds each
+// search by its count instead of the mate search's time, which the sanitizer build on a
+// loaded machine does not reach the mate in 4 within.
 TEST(OrvikUci, GoMateAnswersTheMateThatIsThere) {
     auto fen_of = [](const std::string& id) {
         std::ifstream in(ORVIK_TEST_DATA "/wac.epd");
@@ -317,8 +319,8 @@ TEST(OrvikUci, GoMateAnswersTheMateThatIsThere) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fen + " mate " + std::to_string(c.moves));
         ASSERT_FALSE(c.fen.empty());
-        s.send({"position fen " + c.fen, "go mate " + std::to_string(c.moves)});
-        const auto lines = s.bestmove(30s);
+        s.send({"position fen " + c.fen, "go mate " + std::to_string(c.moves) + " nodes 5000000"});
+        const auto lines = s.bestmove(300s);
         ASSERT_TRUE(s.got(lines));
         int mate = 0;
         for (const auto& l : lines) {

@@ -13,6 +13,16 @@ foreach(prueba ciclos basura tablero menus lados apartadas preparar abiertas)
                    --captura $<TARGET_FILE:captura> --salida ${CMAKE_BINARY_DIR}/xvfb/${prueba})
   set_tests_properties(VentanasXvfb.${prueba} PROPERTIES LABELS slow TIMEOUT 300)
 endforeach()
+# Five programs on four screens: time for a loaded machine.
+set_tests_properties(VentanasXvfb.abiertas PROPERTIES TIMEOUT 600)
+# A wait that gives up tells what it saw: against a program that ends without showing
+# its window, the screen, the window manager and the program's standard error.
+add_test(NAME VentanasXvfb.DiceLoQueVio
+         COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/ventanas_xvfb.py preparar
+                 --programa ${CMAKE_CURRENT_LIST_DIR}/sin_ventana --recursos ${PROJECT_SOURCE_DIR}/gui/resources
+                 --captura $<TARGET_FILE:captura> --salida ${CMAKE_BINARY_DIR}/xvfb/sin_ventana)
+set_tests_properties(VentanasXvfb.DiceLoQueVio PROPERTIES LABELS slow TIMEOUT 300 PASS_REGULAR_EXPRESSION
+  "FAILED preparar: the program ended, status 3.*the screen \\(.*visto.png\\), the windows shown.*the window manager: running.*openbox said.*the program: ended, status 3.*sin ventana: no window comes")
 # The board drag and the maximise cycle time real window-manager events: run them
 # alone, so a loaded run beside them cannot starve the drag or the cycle.
 set_tests_properties(VentanasXvfb.tablero VentanasXvfb.ciclos PROPERTIES RUN_SERIAL TRUE)

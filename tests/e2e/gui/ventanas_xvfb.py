@@ -6,6 +6,10 @@ folder with the shipped Default.ini and leaves screenshots in the output folder.
 
   ventanas_xvfb.py CHECK --programa DIR --recursos DIR --captura TOOL [--salida DIR]
 
+A wait that gives up says what it saw: a screenshot and the windows shown, what the
+window manager manages and whether it still runs, and the program's state and the end
+of its standard error (all of which stay in the output folder).
+
 Checks:
   ciclos     ten start/exit cycles leave [Mdi] and every child window's place
              unchanged; maximised, exit, start: maximised again; restored, the
@@ -53,7 +57,7 @@ LUGARES = ["Mdi", "Tablero", "Chat", "Jugadas", "Reloj", "Ranking", "Pgn", "CPU"
 
 
 class Fallo(Exception):
-    pass
+    visto = False  # what was seen is told already
 
 
 def comprobar(condicion, texto):
@@ -62,7 +66,17 @@ def comprobar(condicion, texto):
 
 
 # How long a state that comes in a moment on an idle machine may take on a loaded one.
-ESPERA = 60
+ESPERA = 90
+
+
+def final(ruta, lineas=30):
+    """The last lines of a log, indented."""
+    try:
+        with open(ruta, errors="replace") as f:
+            cola = f.read().splitlines()[-lineas:]
+    except OSError as e:
+        return [f"    ({e.strerror})"]
+    return ["    " + l for l in cola] or ["    nothing"]
 
 
 def esperar(prueba, segundos, texto, paso=0.1):
@@ -81,15 +95,29 @@ def esperar(prueba, segundos, texto, paso=0.1):
 class Pantalla:
     """Xvfb on a free display, with openbox managing its windows."""
 
-    def __init__(self, ancho=ANCHO, alto=ALTO):
+    def __init__(self, salida, ancho=ANCHO, alto=ALTO):
         for programa in ("Xvfb", "openbox", "xdotool", "xprop"):
             comprobar(shutil.which(programa), f"{programa} is needed (packages xvfb, openbox, xdotool, x11-utils)")
+        # What the server and the window manager say, kept in the output folder.
+        self.nombre = f"{ancho}x{alto}"
+        self.registros = {nombre: os.path.join(salida, f"{nombre}-{self.nombre}.log") for nombre in ("xvfb", "openbox")}
+        self.xvfb = self.wm = None
+        try:
+            self.arrancar(ancho, alto)
+        except Fallo as f:
+            self.cerrar()
+            visto = Fallo("\n".join([str(f)] + self.dicho()))
+            visto.visto = True
+            raise visto from None
+
+    def arrancar(self, ancho, alto):
         lectura, escritura = os.pipe()
         # -noreset: the server resets when its last client leaves, and a client that comes
         # during the reset is refused; the probe below may leave before openbox comes.
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(escritura), "-screen", "0", f"{ancho}x{alto}x24",
-                                      "-nolisten", "tcp", "-noreset"], pass_fds=(escritura,),
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(self.registros["xvfb"], "w") as registro:
+            self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(escritura), "-screen", "0", f"{ancho}x{alto}x24",
+                                          "-nolisten", "tcp", "-noreset"], pass_fds=(escritura,),
+                                         stdout=subprocess.DEVNULL, stderr=registro)
         os.close(escritura)
         numero = b""
         while not numero.endswith(b"\n"):
@@ -98,11 +126,16 @@ class Pantalla:
             numero += trozo
         os.close(lectura)
         self.env = dict(os.environ, DISPLAY=":" + numero.decode().strip(), QT_QPA_PLATFORM="xcb")
-        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(self.registros["openbox"], "w") as registro:
+            self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=registro, stderr=subprocess.STDOUT)
         def arrancado():
             comprobar(self.wm.poll() is None, "the window manager ended as it started")
             return "window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
         esperar(arrancado, ESPERA, "the window manager did not start")
+
+    def dicho(self):
+        """The end of what the server and the window manager said."""
+        return [l for nombre, ruta in self.registros.items() for l in [f"  {nombre} said:"] + final(ruta)]
 
     def x(self, *orden):
         r = subprocess.run(orden, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
@@ -111,8 +144,29 @@ class Pantalla:
     def xdotool(self, *orden):
         return self.x("xdotool", *[str(o) for o in orden])
 
+    def nombradas(self, ids):
+        """Windows by id, each with its name and place."""
+        lineas = []
+        for v in ids:
+            lugar = " ".join(self.xdotool("getwindowgeometry", v).split("\n", 1)[-1].split())
+            lineas.append(f"    {v} {self.xdotool('getwindowname', v).strip()!r} {lugar}")
+        return lineas or ["    none"]
+
+    def vista(self, foto):
+        """What the screen shows and what the window manager holds, as lines of text."""
+        lineas = [f"  the screen ({foto}), the windows shown:"]
+        lineas += self.nombradas(self.xdotool("search", "--onlyvisible", "--name", ".").split())
+        estado = self.wm.poll()
+        lineas.append("  the window manager: " + ("running" if estado is None else f"ended, status {estado}") +
+                      ", managing:")
+        lista = re.findall(r"0x[0-9a-f]+", self.x("xprop", "-root", "_NET_CLIENT_LIST"))
+        lineas += self.nombradas(str(int(v, 16)) for v in lista)
+        return lineas + self.dicho()
+
     def cerrar(self):
         for p in (self.wm, self.xvfb):
+            if p is None:
+                continue
             p.terminate()
             try:
                 p.wait(5)
@@ -132,6 +186,7 @@ class Tavorin:
             self.poner("Configuracion", marca, "1")
         self.proceso = None
         self.fotos = 0
+        self.arranques = 0
 
     @property
     def ini(self):
@@ -164,31 +219,41 @@ class Tavorin:
         return {s.split("]")[0][1:]: s.strip() for s in secciones if s.startswith("[") and
                 s.split("]")[0][1:] in LUGARES}
 
+    def errores(self):
+        """A new file in the output folder for the standard error of the next start."""
+        self.arranques += 1
+        self.registro = os.path.join(self.salida, f"tavorin-{self.pantalla.nombre}-{self.arranques:02d}.stderr")
+        return open(self.registro, "w")
+
     def arrancar(self, salir_ms):
         env = dict(self.pantalla.env, TAVORIN_PRUEBA_MENSAJES="1", TAVORIN_PRUEBA_SALIR_MS=str(salir_ms))
-        self.proceso = subprocess.Popen(["./tavorin"], cwd=self.carpeta, env=env, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.PIPE, text=True)
-        self.ventana = esperar(lambda: self.pantalla.xdotool("search", "--onlyvisible", "--name",
-                                                             "^Tavorin Versi").split()[:1], 30,
-                               "the main window did not show")[0]
-        self.asentada()
+        with self.errores() as errores:
+            self.proceso = subprocess.Popen(["./tavorin"], cwd=self.carpeta, env=env, stdout=subprocess.DEVNULL,
+                                            stderr=errores)
+        self.mostrada()
 
     def arrancar_ordenes(self):
         """Started to take commands on standard input (TAVORIN_PRUEBA_ORDENES)."""
         env = dict(self.pantalla.env, TAVORIN_PRUEBA_MENSAJES="1", TAVORIN_PRUEBA_ORDENES="1",
                    TAVORIN_PRUEBA_AVISOS="1")
-        self.proceso = subprocess.Popen(["./tavorin"], cwd=self.carpeta, env=env, stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, bufsize=1)
+        with self.errores() as errores:
+            self.proceso = subprocess.Popen(["./tavorin"], cwd=self.carpeta, env=env, stdin=subprocess.PIPE,
+                                            stdout=subprocess.PIPE, stderr=errores, text=True, bufsize=1)
         self.lineas = queue.Queue()
 
         def leer():
             for linea in self.proceso.stdout:
                 self.lineas.put(linea.rstrip("\n"))
         threading.Thread(target=leer, daemon=True).start()
-        self.esperar_linea(lambda l: l == "LISTO", 30, "the program did not start")
-        self.ventana = esperar(lambda: self.pantalla.xdotool("search", "--onlyvisible", "--name",
-                                                             "^Tavorin Versi").split()[:1], 30,
-                               "the main window did not show")[0]
+        self.esperar_linea(lambda l: l == "LISTO", ESPERA, "the program did not start")
+        self.mostrada()
+
+    def mostrada(self):
+        """The main window shows, framed and still; a program that ended is not waited for."""
+        def buscar():
+            comprobar(self.proceso.poll() is None, f"the program ended, status {self.proceso.returncode}")
+            return self.pantalla.xdotool("search", "--onlyvisible", "--name", "^Tavorin Versi").split()[:1]
+        self.ventana = esperar(buscar, ESPERA, "the main window did not show")[0]
         self.asentada()
 
     def asentada(self):
@@ -247,17 +312,17 @@ class Tavorin:
     def orden(self, texto):
         self.proceso.stdin.write(texto + "\n")
         self.proceso.stdin.flush()
-        linea = self.esperar_linea(lambda l: l in ("OK " + texto, "ERROR " + texto), 30, f"no answer to {texto}")
+        linea = self.esperar_linea(lambda l: l in ("OK " + texto, "ERROR " + texto), ESPERA,
+                                   f"no answer to {texto}")
         comprobar(linea.startswith("OK "), f"the program refused: {texto}")
 
     def fin(self):
         try:
-            self.proceso.wait(60)
+            self.proceso.wait(ESPERA)
         except subprocess.TimeoutExpired:
-            self.proceso.kill()
             raise Fallo("the program did not end")
-        errores = self.proceso.stderr.read()
-        mensajes = [l for l in errores.splitlines() if l.startswith("MENSAJE|")]
+        with open(self.registro, errors="replace") as f:
+            mensajes = [l for l in f.read().splitlines() if l.startswith("MENSAJE|")]
         comprobar(self.proceso.returncode == 0, f"exit status {self.proceso.returncode}")
         comprobar(not mensajes, "messages shown: " + "; ".join(mensajes))
 
@@ -311,6 +376,27 @@ class Tavorin:
 
     def borrar(self):
         shutil.rmtree(self.carpeta, ignore_errors=True)
+
+    def visto(self, fallo):
+        """`fallo` with what was seen when it came: the screen, the window manager, the
+        program's state and the end of its standard error."""
+        if fallo.visto:
+            return fallo
+        try:
+            foto = self.foto("visto")
+        except (OSError, subprocess.CalledProcessError) as e:
+            foto = f"no screenshot: {e}"
+        lineas = [str(fallo), "What was seen:"] + self.pantalla.vista(foto)
+        if self.proceso is None:
+            lineas.append("  the program: not started")
+        else:
+            estado = self.proceso.poll()
+            lineas.append("  the program: " + ("running" if estado is None else f"ended, status {estado}") +
+                          f"; the end of its standard error ({self.registro}):")
+            lineas += final(self.registro)
+        visto = Fallo("\n".join(lineas))
+        visto.visto = True
+        return visto
 
 
 # ---- The checks ------------------------------------------------------------------
@@ -558,8 +644,8 @@ def estado(t):
     """The program's state line as a dictionary."""
     t.proceso.stdin.write("estado\n")
     t.proceso.stdin.flush()
-    linea = t.esperar_linea(lambda l: l.startswith("ESTADO|"), 30, "no state line")
-    t.esperar_linea(lambda l: l == "OK estado", 30, "no answer to estado")
+    linea = t.esperar_linea(lambda l: l.startswith("ESTADO|"), ESPERA, "no state line")
+    t.esperar_linea(lambda l: l == "OK estado", ESPERA, "no answer to estado")
     return dict(c.split("=", 1) for c in linea.split("|")[1:])
 
 
@@ -621,7 +707,7 @@ def preparar(t):
         t.proceso.stdin.write(f"menu {item}\n")
         t.proceso.stdin.flush()
         vistas = []
-        t.esperar_linea(lambda l: vistas.append(l) or l in (f"OK menu {item}", f"ERROR menu {item}"), 30,
+        t.esperar_linea(lambda l: vistas.append(l) or l in (f"OK menu {item}", f"ERROR menu {item}"), ESPERA,
                         f"no answer to menu {item}")
         comprobar(any(l.startswith("DIALOGO|") for l in vistas), f"{item} showed no dialog: {vistas}")
     t.orden("menu mnuNuevaPartida")
@@ -750,7 +836,7 @@ def abiertas(t):
     t.proceso.wait(10)
     # Smaller screens: the shipped window, then size 56 with every side window shown.
     for ancho, alto, lado in ((1024, 768, 40), (1366, 768, 56), (1024, 768, 56)):
-        pequena = Pantalla(ancho, alto)
+        pequena = Pantalla(t.salida, ancho, alto)
         otra = Tavorin(t.args, pequena, t.salida)
         try:
             if lado != 40:
@@ -759,6 +845,8 @@ def abiertas(t):
                     otra.poner("Configuracion", clave, "1")
             otra.arrancar_ordenes()
             lista_epd(otra, f"epd-{ancho}-{lado}")
+        except Fallo as f:
+            raise otra.visto(f) from None
         finally:
             if otra.proceso and otra.proceso.poll() is None:
                 otra.proceso.kill()
@@ -777,12 +865,16 @@ def main():
     args = p.parse_args()
     salida = args.salida or os.path.join(tempfile.gettempdir(), "tavorin-xvfb-" + args.prueba)
     os.makedirs(salida, exist_ok=True)
-    pantalla = Pantalla()
+    try:
+        pantalla = Pantalla(salida)
+    except Fallo as f:
+        print(f"FAILED {args.prueba}: {f}", file=sys.stderr)
+        return 1
     t = Tavorin(args, pantalla, salida)
     try:
         globals()[args.prueba](t)
     except Fallo as f:
-        print(f"FAILED {args.prueba}: {f}\n(screenshots in {salida})", file=sys.stderr)
+        print(f"FAILED {args.prueba}: {t.visto(f)}\n(screenshots and logs in {salida})", file=sys.stderr)
         return 1
     finally:
         if t.proceso and t.proceso.poll() is None:

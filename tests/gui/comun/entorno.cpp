@@ -99,14 +99,19 @@ void RatonDialogo::Mirar(const QStringList& esperados, const QString& elegido, i
         if (!d || !d->isVisible()) continue;
         if (pulsado_.isValid()) {
             // The dialog pressed stands still open: the press is made again a while after,
-            // and at last the dialog is left. A later dialog is not this one's.
+            // in the folder of the first (a press beside the row may have entered another
+            // folder), and at last the dialog is left. A later dialog is not this one's.
             if (d != dialogo_ || pulsado_.elapsed() < 1000) continue;
             if (desde_.elapsed() >= 2 * std::int64_t(esperaMs)) {
                 d->reject();
                 continue;
             }
             pulsado_.invalidate();
-        } else if (!vistos.isEmpty()) {
+            if (d->directory().absolutePath() != carpeta_) {
+                d->setDirectory(carpeta_);
+                return;
+            }
+        } else if (dejado_) {
             continue;
         }
         auto* lista = d->findChild<QListView*>("listView");
@@ -115,22 +120,28 @@ void RatonDialogo::Mirar(const QStringList& esperados, const QString& elegido, i
             ahora << lista->model()->index(i, 0, lista->rootIndex()).data().toString();
         const bool todos =
             std::all_of(esperados.begin(), esperados.end(), [&](const QString& n) { return ahora.contains(n); });
-        // The folder is still being read.
-        if (!todos && desde_.elapsed() < esperaMs) return;
-        if (!todos) {
+        const QModelIndex fila =
+            todos ? lista->model()->index(int(ahora.indexOf(elegido)), 0, lista->rootIndex()) : QModelIndex();
+        if (fila.isValid()) {
+            // Rows the model has just given are placed by the view only later: a press
+            // before that lands beside the row.
+            lista->doItemsLayout();
+            lista->scrollTo(fila);
+        }
+        const bool colocada = fila.isValid() && lista->visualRect(fila).isValid();
+        // The folder is still being read, or the row is not placed yet (after a press, for
+        // as long as a pressed dialog is waited for).
+        if (!colocada && desde_.elapsed() < (dialogo_ ? 2 : 1) * std::int64_t(esperaMs)) return;
+        if (!colocada) {
             vistos = ahora;
+            dejado_ = true;
             d->reject();
             return;
         }
-        const QModelIndex fila = lista->model()->index(int(ahora.indexOf(elegido)), 0, lista->rootIndex());
-        // Rows the model has just given are placed by the view only later: a press
-        // before that lands beside the row.
-        lista->doItemsLayout();
-        lista->scrollTo(fila);
-        if (!lista->visualRect(fila).isValid()) return;
         const QPoint punto = lista->visualRect(fila).center();
         vistos = ahora;
         dialogo_ = d;
+        carpeta_ = d->directory().absolutePath();
         pulsado_.start();
         if (doble) {
             // Pressed from outside this tick, as the button below.

@@ -59,10 +59,11 @@ void TeclearNombre(QFileDialog* dialogo, const QString& ruta);
 // Answers the next file dialog as a person does with the mouse: once its list shows
 // every name of `esperados`, a click on `elegido` and one on its Open or Save button
 // (with `doble`, a double click on `elegido` alone); a question that follows is
-// answered Yes. A list still short after `esperaMs` is left by Cancel. A press that
-// left the dialog open (the list was laid out again under it) is made again, and a
-// dialog still open `esperaMs` after the first press is left by Cancel: it never waits
-// for ever. `vistos`: what the list showed.
+// answered Yes. A list still short, or with no row of `elegido` placed to be pressed,
+// after `esperaMs` is left by Cancel. A press that left the dialog open (the list was
+// laid out again under it, and the press may have entered a folder) is made again in
+// the folder of the first, and a dialog still open `esperaMs` after the first press is
+// left by Cancel: it never waits for ever. `vistos`: what the list showed.
 class RatonDialogo {
 public:
     RatonDialogo(const QStringList& esperados, const QString& elegido, int esperaMs = 60000, bool doble = false);
@@ -75,6 +76,8 @@ private:
     QElapsedTimer desde_;
     QElapsedTimer pulsado_;
     QObject* dialogo_ = nullptr;  // the dialog pressed, compared only, never reached
+    QString carpeta_;             // the folder it was pressed in
+    bool dejado_ = false;         // left by Cancel: a later dialog is not this one's
 };
 
 class Entorno {

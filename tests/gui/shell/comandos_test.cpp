@@ -589,6 +589,35 @@ TEST(Abrir, FilesWhoseNamesAreNotUtf8AreListedAndTakenByTheirBytes) {
     EXPECT_NE(bytes.find("5254"), std::string::npos);
 }
 
+// The mouse's stand-in never waits for ever: a dialog whose list never gives it the row
+// to press is left by Cancel once the wait is over, and nothing opens. The row is a name
+// the folder does not hold, or a folder that each press enters (the stand-in goes back
+// and presses again).
+TEST(Abrir, TheMouseLeavesADialogWhoseRowItCannotPress) {
+    Entorno e;
+    e.Arrancar();
+    const QByteArray partida = "0000\r\n0000\r\nA\r\n5254\r\n5755\r\n\r\n";
+    QDir().mkpath(e.Ruta("juegos/sub"));
+    e.Escribir("juegos/a.tvp", partida);
+    e.Escribir("juegos/sub/c.tvp", partida);
+    const struct {
+        const char* elegido;
+        QStringList vistos;
+    } casos[] = {{"b.tvp", {"a.tvp", "sub"}}, {"sub", {"a.tvp", "sub"}}};
+    for (const auto& c : casos) {
+        Reiniciar(e);
+        DirectorioFicheros = e.Ruta("juegos") + "/";
+        TipoFichero = "1";
+        {
+            RatonDialogo r({c.elegido}, c.elegido, 2000);
+            Mdi().mnuAbrirPartida->trigger();
+            r.vistos.sort();
+            EXPECT_EQ(r.vistos, c.vistos) << c.elegido;
+        }
+        EXPECT_EQ(std::find(DatosPartida.begin(), DatosPartida.end(), "5254"), DatosPartida.end()) << c.elegido;
+    }
+}
+
 TEST(Abrir, DroppedFilesOpenByTheirKindWhateverTheCase) {
     Entorno e;
     e.Arrancar();

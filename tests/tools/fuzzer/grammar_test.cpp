@@ -124,6 +124,8 @@ TEST(FuzzOracle, AGoIsDueWithinItsClockOrItsSmallLimit) {
         {"searchmoves e2e4 de=1 nodes 50", std::nullopt},
         {"depth 1e3", std::nullopt},
         {"wtime 9223372036854775807", std::nullopt},
+        {"wtime 9223372036854775807 winc 9223372036854775807", std::nullopt},
+        {"mate 9223372036854775807", milliseconds(15000) + m},
     };
     for (const auto& c : cases) EXPECT_EQ(fuzz::go_answer_bound(c.words), c.bound) << c.words;
     // Plies made long by an extension setting bound no time; a clock and nodes still do.
