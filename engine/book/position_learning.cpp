@@ -260,9 +260,9 @@ void learn_game_position(int score_a, int score, int depth, int previous_score, 
     if (!pos_learn || search_state == SEARCH_ANALYSE || (!learnpos_ovk_file && !learnpos_bin_file)) return;
     if (!game_from_standard_position()) return;
     if (board.ply - last_book_ply > 60 && board.ply - start_ply > 60) return;
-    if (previous_score < -200 || score_a > previous_score - margin_pos_learn ||
-        score > previous_score - margin_pos_learn)
-        return;
+    // The margin is any integer the command took: the fall it asks for is reckoned wide.
+    const long long least_fall = static_cast<long long>(previous_score) - margin_pos_learn;
+    if (previous_score < -200 || score_a > least_fall || score > least_fall) return;
     if (learnpos_ovk_file) {
         const std::string text = move_text_here(side_to_move, move);
         std::fprintf(learnpos_ovk_file, "%d %d %s %s\n", depth, score, text.c_str(),

@@ -2,6 +2,7 @@
 // entries in the hash table, and damaged files.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -121,6 +122,14 @@ TEST(PositionLearning, FallingScoresAreLearnt) {
     learn_game_position(-80, -200, 7, -50, 0, 1, move);    // the first score fell by 30 only
     EXPECT_EQ(read_file("learnpos.ovk"), "7 -150 Nf3 rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2\n");
     EXPECT_EQ(learned_positions_held(), 1);
+    // Margins past any score: no fall is enough, or every score has fallen enough.
+    margin_pos_learn = INT_MAX;
+    learn_game_position(-1000, -1000, 7, 0, 0, 1, move);
+    EXPECT_EQ(learned_positions_held(), 1);
+    margin_pos_learn = INT_MIN;
+    learn_game_position(0, 0, 7, 0, 0, 1, move);
+    EXPECT_EQ(learned_positions_held(), 2);
+    margin_pos_learn = 40;
 }
 
 TEST(PositionLearning, DamagedFilesAreReportedAndKept) {
