@@ -57,6 +57,14 @@ protected:
         ASSERT_TRUE(par.Llega("Pong", testsupport::kEsperaLarga));
     }
 
+    // Ana has greeted the raw peer; it greets her as a copy that says 1.56.
+    void Saludar156(Copia& ana, Crudo& peer, const std::string& caso) {
+        peer.recibido.clear();
+        ASSERT_TRUE(peer.Llega("VersionTV 1.56")) << caso;
+        peer.Enviar("Mensaje Luis se ha conectado con Tavorin versión 1.56\r\nVersionTV 1.56");
+        ASSERT_TRUE(Muestra(ana, "VersionRival", "1.56")) << caso;
+    }
+
     // A case's steps: "<" the peer sends, ">" the peer waits for, "?" Ana's state shows,
     // "responder 6" answers the box Ana shows, else a command Ana is given.
     void Pasos(Copia& ana, Crudo& peer, const std::vector<std::string>& pasos, const std::string& caso) {
@@ -179,10 +187,7 @@ TEST_F(RedEnlace, TheSecondBooksAVerdictOnlyOnWhatItsBoardSaw) {
         const std::string antes = ana.Estado()["Propio"];
         ConectarA(ana);
         ASSERT_TRUE(juez.Aceptar(10s)) << caso;
-        juez.recibido.clear();
-        ASSERT_TRUE(juez.Llega("VersionTV 1.56")) << caso;
-        juez.Enviar("Mensaje Luis se ha conectado con Tavorin versión 1.56\r\nVersionTV 1.56");
-        ASSERT_TRUE(Muestra(ana, "VersionRival", "1.56")) << caso;
+        ASSERT_NO_FATAL_FAILURE(Saludar156(ana, juez, caso));
         juez.Enviar("Veredictos");  // the judge ends its games with verdicts
         juez.Enviar("NuevoJuego 1 R 1");
         ASSERT_FALSE(ana.Esperar("Usted jugará con las negras.").empty()) << caso;
@@ -269,10 +274,7 @@ TEST_F(RedEnlace, APeerOfTheFirstJudgingBuildAgreesOnEveryEnd) {
             ConectarA(ana);
             ASSERT_TRUE(par.Aceptar(10s)) << caso;
         }
-        par.recibido.clear();
-        ASSERT_TRUE(par.Llega("VersionTV 1.56")) << caso;
-        par.Enviar("Mensaje Luis se ha conectado con Tavorin versión 1.56\r\nVersionTV 1.56");
-        ASSERT_TRUE(Muestra(ana, "VersionRival", "1.56")) << caso;
+        ASSERT_NO_FATAL_FAILURE(Saludar156(ana, par, caso));
         par.Enviar(c.juez ? "NuevoJuego 2 R 1" : "NuevoJuego 1 R 1");
         ASSERT_FALSE(ana.Esperar("Usted jugará con las").empty()) << caso;
         ana.Orden("responder 6");
