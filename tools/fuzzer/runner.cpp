@@ -124,41 +124,27 @@ std::vector<std::string> command_table(const std::string& program, const std::st
     return names;
 }
 
+namespace {
+// The run's steps: the seed files laid out in the engine's folder, the engine started on
+// three pipes (its pid, or -1 without pipes), and what its end makes of the run.
+void write_seed_files(const std::string& folder, const std::vector<seed_file>& files);
+pid_t start_engine(const std::string& program, const std::string& folder, int in[2], int out[2], int err[2]);
+void judge_end(run_outcome& outcome, int status, bool early, const std::string& err_tail, const std::string& out_tail);
+}  // namespace
+
 run_outcome run_engine(const std::string& program, const std::string& folder, const std::vector<seed_file>& files,
                        const std::vector<input_line>& lines, const run_limits& limits) {
     run_outcome outcome;
     const auto started = clock_type::now();
-    for (const seed_file& f : files) {
-        const std::string path = folder + "/" + f.name;
-        if (!f.link_to.empty()) {
-            if (symlink(f.link_to.c_str(), path.c_str()) != 0) std::perror(path.c_str());
-        } else {
-            std::ofstream(path, std::ios::binary) << f.content;
-        }
-    }
-
+    write_seed_files(folder, files);
     int in[2], out[2], err[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+    const pid_t pid = start_engine(program, folder, in, out, err);
+    if (pid < 0) {
         outcome.finding = true;
         outcome.kind = outcome.key = "no pipes";
         return outcome;
     }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        dup2(err[1], 2);
-        if (chdir(folder.c_str()) != 0) _exit(126);
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
     int to_engine = in[1];
-    set_nonblocking(to_engine);
-    set_nonblocking(out[0]);
-    set_nonblocking(err[0]);
 
     std::string out_tail, err_tail, window;
     std::string pending;
@@ -184,7 +170,7 @@ run_outcome run_engine(const std::string& program, const std::string& folder, co
             waiting = false;
             answered_last = false;
             ++outcome.waits_missed;
-            outcome.missed += " " + std::to_string(next) + ":" + marker;
+            outcome.missed.append(" ").append(std::to_string(next)).append(":").append(marker);
             if (!late_key.empty() && !outcome.finding) {
                 outcome.finding = true;
                 outcome.kind = "late answer";
@@ -279,7 +265,44 @@ run_outcome run_engine(const std::string& program, const std::string& folder, co
     if (!exited) waitpid(pid, &status, 0);
 
     outcome.seconds = std::chrono::duration<double>(clock_type::now() - started).count();
-    const bool early = next < lines.size() || !pending.empty();
+    judge_end(outcome, status, next < lines.size() || !pending.empty(), err_tail, out_tail);
+    return outcome;
+}
+
+namespace {
+
+void write_seed_files(const std::string& folder, const std::vector<seed_file>& files) {
+    for (const seed_file& f : files) {
+        const std::string path = folder + "/" + f.name;
+        if (!f.link_to.empty()) {
+            if (symlink(f.link_to.c_str(), path.c_str()) != 0) std::perror(path.c_str());
+        } else {
+            std::ofstream(path, std::ios::binary) << f.content;
+        }
+    }
+}
+
+pid_t start_engine(const std::string& program, const std::string& folder, int in[2], int out[2], int err[2]) {
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    set_nonblocking(in[1]);
+    set_nonblocking(out[0]);
+    set_nonblocking(err[0]);
+    return pid;
+}
+
+void judge_end(run_outcome& outcome, int status, bool early, const std::string& err_tail, const std::string& out_tail) {
     std::string key;
     if (sanitizer_finding(err_tail, &key)) {
         outcome.finding = true;
@@ -305,7 +328,8 @@ run_outcome run_engine(const std::string& program, const std::string& folder, co
             (outcome.late_line.empty() ? "" : "---- no answer in time to ----\n" + outcome.late_line + "\n") +
             "---- standard error (end) ----\n" + err_tail + "\n---- standard output (end) ----\n" +
             out_tail.substr(out_tail.size() > 8192 ? out_tail.size() - 8192 : 0) + "\n";
-    return outcome;
 }
+
+}  // namespace
 
 }  // namespace fuzz
