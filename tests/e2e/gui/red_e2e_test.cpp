@@ -13,6 +13,20 @@ namespace {
 using namespace red_e2e;
 using namespace std::chrono_literals;
 
+// After a take-back of White's first move both boards agree: White to move again on
+// Ana's, Black waiting on Luis's, White's clock running on both.
+void TomadaAtrasIgual(Copia& ana, Copia& luis) {
+    auto ea = ana.Estado();
+    auto el = luis.Estado();
+    EXPECT_EQ(ea["Turno"], "1");
+    EXPECT_EQ(el["Turno"], "0");
+    EXPECT_EQ(ea["Tablero"], el["Tablero"]);
+    EXPECT_EQ(ea["Jugadas"], "");
+    EXPECT_EQ(ea["RelojBlancas"], "1");
+    EXPECT_EQ(el["RelojBlancas"], "1");
+    EXPECT_EQ(el["RelojNegras"], "0");
+}
+
 TEST_F(Red, TwoCopiesConnectPlayRatedAndFriendlyGamesChatAndPart) {
     Copia ana(dir.path(), "Ana", {"TAVORIN_PRUEBA_RELOJ=1"});
     Copia luis(dir.path(), "Luis", {"TAVORIN_PRUEBA_RELOJ=1"});
@@ -105,15 +119,7 @@ TEST_F(Red, TwoCopiesConnectPlayRatedAndFriendlyGamesChatAndPart) {
     // The clocks pass once the answer has gone.
     EXPECT_TRUE(Muestra(ana, {{"Jugadas", ""}, {"Turno", "1"}, {"RelojBlancas", "1"}, {"Cola", "0"}}));
     EXPECT_TRUE(Muestra(luis, {{"Jugadas", ""}, {"RelojBlancas", "1"}, {"RelojNegras", "0"}, {"Cola", "0"}}));
-    ea = ana.Estado();
-    el = luis.Estado();
-    EXPECT_EQ(ea["Turno"], "1");
-    EXPECT_EQ(el["Turno"], "0");
-    EXPECT_EQ(ea["Tablero"], el["Tablero"]);
-    EXPECT_EQ(ea["Jugadas"], "");
-    EXPECT_EQ(ea["RelojBlancas"], "1");
-    EXPECT_EQ(el["RelojBlancas"], "1");
-    EXPECT_EQ(el["RelojNegras"], "0");
+    TomadaAtrasIgual(ana, luis);
 
     // Chat and nick.
     luis.Orden("chat hola");
