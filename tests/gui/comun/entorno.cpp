@@ -90,7 +90,10 @@ void RatonDialogo::Mirar(const QStringList& esperados, const QString& elegido, i
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* caja = qobject_cast<QMessageBox*>(w); caja && caja->isVisible()) {
             preguntas << caja->text();
-            caja->button(QMessageBox::Yes)->click();
+            // Yes where the box asks, else its one button (Qt's own "file not found" has OK only).
+            QAbstractButton* si = caja->button(QMessageBox::Yes);
+            if (!si && !caja->buttons().isEmpty()) si = caja->buttons().first();
+            if (si) si->click();
             return;
         }
     }
