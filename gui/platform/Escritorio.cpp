@@ -36,7 +36,7 @@ QString UltimaLinea(const QByteArray& salida) {
 // to open it.
 bool VisorCerrado(const QByteArray& salida) {
     static const QRegularExpression informe(
-        QStringLiteral("^(.*: line [0-9]+: +[0-9]+ +)?(Hangup|Terminated|Killed)( .*)?$"));
+        QStringLiteral("^(Hangup|Terminated|Killed|.*: line [0-9]+: +[0-9]+ +(Hangup|Terminated|Killed)( .*)?)$"));
     for (const QByteArray& l : salida.split('\n'))
         if (informe.match(QString::fromLocal8Bit(l).trimmed()).hasMatch()) return true;
     return false;

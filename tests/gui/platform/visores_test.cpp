@@ -102,6 +102,7 @@ TEST(Escritorio, AFailureIsToldUnlessTheViewerWasClosedAfterShowingThePage) {
         {"viewer terminated", arriba, SIGTERM, false},
         {"viewer killed", arriba, SIGKILL, false},
         {"viewer failed", "sh -c 'exit 1'", 0, true},
+        {"viewer failed, its words like the shell's", "sh -c 'echo Killed by its own check >&2; exit 1'", 0, true},
     };
     testsupport::TempDir dir;
     for (const Fila& f : filas) {
