@@ -221,8 +221,6 @@ bool PiezaDelLado(const tvp::Jugada& j, int lado) {
     return lado == turno::Blancas ? rules::EsBlanca(pieza) : rules::EsNegra(pieza);
 }
 
-// The rules said whether the peer's move may be played (it is the peer's turn in a
-// game that runs here); the board checks the rest.
 // What the rules decided on a word that a reader of the form's own takes, carried out
 // as on every other word, so that no rule of theirs is lost here. False when the link
 // the word came on went with it.
@@ -233,6 +231,8 @@ bool Regla(const red::Decision& regla) {
     return Reglas().Conectado && red::Red().enlace == enlace;
 }
 
+// The rules said whether the peer's move may be played (it is the peer's turn in a
+// game that runs here); the board checks the rest.
 void Movimiento(const QString& d, const red::Decision& regla) {
     auto& g = Reglas();
     auto& r = red::Red();
