@@ -185,6 +185,11 @@ void PartidaRed::AvisosDeFin(Decision& d, int ganador, Causa causa) {
             if (gano) victoria.push_back({texto::AbandonoRival, 0});
             if (perdi) d.avisos.push_back({texto::AbandonoPropio, 0});
             break;
+        case Causa::Enlace:
+            // The judge's forms left the game over a link that stays up: it ends here
+            // without a result, and the player is told so.
+            d.avisos.push_back({texto::RivalDejoPartida, 0});
+            break;
         default: break;
     }
 }

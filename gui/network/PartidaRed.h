@@ -21,7 +21,8 @@
 //   it saw itself: a loss for its own flag told, its resignation or a mate on its
 //   board; a draw for its own offer or its Yes, or a stalemate on its board; no
 //   result for a new game or an exchange it agreed to (or asked for, also before
-//   the game began, until the judge refuses it), or for the link. A verdict
+//   the game began, until the judge refuses it), or for the link (the player is
+//   told it ended without a result). A verdict
 //   that fits none of these is refused: the game ends here unbooked, the player is
 //   told, and the link closes. A verdict
 //   is taken whole or not at all: one cut short, with anything more, or whose result

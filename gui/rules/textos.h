@@ -37,6 +37,7 @@ constexpr int SinConexion = 115;         // not connected to an opponent
 constexpr int SilencioRival = 118;       // the opponent fell silent: the game ends unbooked, the link closes
 constexpr int ResultadoNoVisto = 119;    // the opponent claimed a result this board does not show
 constexpr int SinConfirmar = 120;        // the opponent answers but never confirmed the result
+constexpr int RivalDejoPartida = 121;    // the opponent left the game: it ends without a result
 
 // ---- Requests between the peers -----------------------------------------------------------
 constexpr int PropuestaPuntuada = 10;      // a rated game of $ minutes is proposed
@@ -127,6 +128,6 @@ constexpr int SinJugadaAtras = 114;       // there is no move to take back
 constexpr int PrepararConMotor = 116;     // no set-up during a game against the engine
 
 // The last number of section Mensajes.
-constexpr int UltimoTexto = 120;
+constexpr int UltimoTexto = 121;
 
 }  // namespace texto

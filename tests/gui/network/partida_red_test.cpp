@@ -570,7 +570,9 @@ TEST(PartidaRed, AStreamTakenBeforeTheVerdictEndsTheSecondsWait) {
 
 // What each copy tells is what happened. The judge tells of its win once the echo
 // booked it; it books a draw both sides agreed to in the decision that tells of it
-// (the forms book, then show). A peer that answers every probe but never gives the
+// (the forms book, then show). A judge whose forms left a rated game (before any move
+// or after 1.e4) ends it without a result over a link that stays up: the second books
+// nothing and is told so. A peer that answers every probe but never gives the
 // awaited word (the verdict, the echo) ends the game with the result said to be
 // unconfirmed; one that is silent, with its silence.
 TEST(PartidaRed, WhatEachCopyTellsIsWhatHappened) {
@@ -595,6 +597,24 @@ TEST(PartidaRed, WhatEachCopyTellsIsWhatHappened) {
         EXPECT_EQ(t.anotar, Anotacion::Tablas);
         EXPECT_EQ(Textos(t), std::vector<int>{texto::TablasAceptadas});
         EXPECT_EQ(j.Recibir("Fin 1 T tablas", 300).anotar, Anotacion::Nada);
+    }
+    for (const bool movio : {false, true}) {
+        SCOPED_TRACE(movio ? "after 1.e4" : "before any move");
+        Par p;
+        p.Puntuable();
+        if (movio) p.Mover(0);
+        p.Correr(500);
+        for (Copia& x : p.c) x.avisos.clear();
+        p.Aplicar(0, p.c[0].m.Abandonar(p.t));
+        p.Correr(1000);
+        EXPECT_EQ(p.c[0].enviados.back(), "Fin 1 X enlace");
+        EXPECT_EQ(p.c[1].enviados.back(), "Fin 1 X enlace");
+        for (const Copia& x : p.c) {
+            EXPECT_TRUE(x.anotado.empty());
+            EXPECT_FALSE(x.m.EnPartida() || x.m.Cerrada() || x.cerrarEnlace);
+        }
+        EXPECT_TRUE(p.c[0].avisos.empty());
+        EXPECT_EQ(p.c[1].avisos, std::vector<int>{texto::RivalDejoPartida});
     }
     const struct {
         Rol rol;

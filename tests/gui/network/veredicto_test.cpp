@@ -91,4 +91,26 @@ TEST_F(Veredicto, AMateThatCrossesTheSecondsCloseIsSeenOnItsBoard) {
     }
 }
 
+// The judge's forms left a rated game (before any move, or after 1.e4) while the
+// link stays up: its "X enlace" ends the game here with nothing booked, is echoed,
+// and the player is told that the game ended without a result.
+TEST_F(Veredicto, AJudgeThatLeftTheGameEndsItWithoutAResultAndSaysSo) {
+    auto& p = Ranking().RegPuntuacion;
+    for (const bool movio : {false, true}) {
+        SCOPED_TRACE(movio ? "after 1.e4" : "before any move");
+        p = puntuacion::kRegistroNuevo;
+        Enlazar();
+        Segundo(*this);
+        Partida("R", 1);
+        if (movio) Mover("e2e4");
+        Cola();
+        Llega("Fin 1 X enlace");
+        EXPECT_EQ(Cola(), "Fin 1 X enlace");
+        EXPECT_EQ(Cajas(), "121");
+        EXPECT_TRUE(Reglas().TipoPartida == tipo_partida::Tipo::Ninguna);
+        EXPECT_TRUE(Reglas().Conectado);
+        EXPECT_EQ(p, puntuacion::kRegistroNuevo);
+    }
+}
+
 }  // namespace
