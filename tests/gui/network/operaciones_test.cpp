@@ -119,6 +119,10 @@ TEST_F(Operaciones, TheGameListSelectsItsFirstGameOnlyWhenNoneIsSelected) {
 }
 
 TEST_F(Operaciones, ThePgnHeaderPictureReachesTheTagFieldsAfterStartUp) {
+    // The board window loads once in a process, at the first start-up: a test before
+    // this one may have shown the PGN window since, which lays the header out anew.
+    // The board's load runs here as that start-up ran it.
+    ::Tavorin().Form_Load();
     auto& l = ListaPgn();
     const QPoint cabecera = l.Picture1->mapTo(&l, QPoint(0, 0));
     EXPECT_EQ(cabecera.x() + l.Picture1->width(), l.Text1[0]->mapTo(&l, QPoint(0, 0)).x());
