@@ -21,9 +21,9 @@
 
 namespace {
 
-// The desktop's opener: a script in front of PATH.
-void PonerAbridor(const testsupport::TempDir& dir, const std::string& guion) {
-    dir.write("xdg-open", "#!/bin/sh\n" + guion);
+// The desktop's opener: a script in front of PATH, run by `shell`.
+void PonerAbridor(const testsupport::TempDir& dir, const std::string& guion, const std::string& shell = "/bin/sh") {
+    dir.write("xdg-open", "#!" + shell + "\n" + guion);
     QFile::setPermissions(QString::fromStdString(dir.file("xdg-open")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (!qgetenv("PATH").startsWith(QByteArray::fromStdString(dir.path()) + ":"))
@@ -95,19 +95,23 @@ TEST(Escritorio, AFailureIsToldUnlessTheViewerWasClosedAfterShowingThePage) {
         const char* visor;  // run by the opener, which tries no other way when it opens the page
         int senal;          // sent to the viewer once it runs (0: none)
         bool contado;
+        const char* shell = "/bin/sh";  // runs the opener: dash says the bare word, bash its line and pid too
     };
     // Up until it is closed: its pid is in "$1" once it runs.
     const char* const arriba = "sh -c 'echo $$ > \"$1.t\" && mv \"$1.t\" \"$1\" && exec sleep 600' sh \"$1\"";
     const Fila filas[] = {
         {"viewer terminated", arriba, SIGTERM, false},
         {"viewer killed", arriba, SIGKILL, false},
+        {"viewer killed, the opener run by bash", arriba, SIGKILL, false, "/bin/bash"},
         {"viewer failed", "sh -c 'exit 1'", 0, true},
         {"viewer failed, its words like the shell's", "sh -c 'echo Killed by its own check >&2; exit 1'", 0, true},
     };
     testsupport::TempDir dir;
     for (const Fila& f : filas) {
-        PonerAbridor(dir, std::string(f.visor) +
-                              " && exit 0\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+        PonerAbridor(
+            dir,
+            std::string(f.visor) + " && exit 0\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n",
+            f.shell);
         QStringList contados;
         escritorio::Abrir(QString::fromStdString(dir.file(f.como)),
                           [&contados](const escritorio::Fallo& fallo) { contados << fallo.motivo; });
