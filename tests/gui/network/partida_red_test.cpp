@@ -422,11 +422,11 @@ TEST(PartidaRed, AVerdictIsTakenWholeOrNotAtAll) {
     EXPECT_EQ(s.Recibir("Fin 1 N abandono", 400).anotar, Anotacion::Nada);
 }
 
-// The second's proposal or exchange request, once the judge refused it, no longer
-// fits a verdict: the judge's "X nuevo" or "X carga" that follows is refused as any
-// verdict this board does not show (nothing booked nor echoed, the player told, the
-// link closed). While the request waits for its answer, the verdict fits, also when
-// it was made before the game began.
+// The second's proposal, exchange request or draw offer, once the judge refused it, no
+// longer fits a verdict: the judge's "X nuevo", "X carga" or "T tablas" that follows is
+// refused as any verdict this board does not show (nothing booked nor echoed, the
+// player told, the link closed). While the request waits for its answer, the verdict
+// fits, also when it was made before the game began.
 TEST(PartidaRed, ARefusedRequestNoLongerFitsAVerdict) {
     const struct {
         const char* pide;
@@ -442,6 +442,7 @@ TEST(PartidaRed, ARefusedRequestNoLongerFitsAVerdict) {
         {"AbrirPartidaEPD", "", "Fin 1 X carga", true},
         {"NuevoJuego", "", "Fin 1 X nuevo", true},
         {"AbrirPartida", "AbrirCancelado", "Fin 1 X carga", true},
+        {"OfrecerTablas", "TablasCancelado", "Fin 1 T tablas", false},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.pide) + " " + c.no + (c.antes ? " before the game" : ""));
@@ -456,6 +457,8 @@ TEST(PartidaRed, ARefusedRequestNoLongerFitsAVerdict) {
         if (!c.antes) empezar();
         if (pide == "NuevoJuego")
             s.ProponerNuevo({turno::Blancas, tipo_partida::Tipo::Puntuable, 1}, pedido);
+        else if (pide == "OfrecerTablas")
+            s.OfrecerTablas(pedido);
         else
             s.PedirCarga(pide == "AbrirPartidaEPD", pedido);
         if (c.antes) empezar();
