@@ -572,7 +572,7 @@ TEST(PartidaRed, AStreamTakenBeforeTheVerdictEndsTheSecondsWait) {
 }
 
 // What each copy tells is what happened. The judge tells of its win once the echo
-// booked it; it books a draw both sides agreed to in the decision that tells of it
+// (the very verdict it sent) booked it; it books a draw both sides agreed to in the decision that tells of it
 // (the forms book, then show). A judge whose forms left a rated game (before any move
 // or after 1.e4) ends it without a result over a link that stays up: the second books
 // nothing and is told so. A peer that answers every probe but never gives the
@@ -587,6 +587,10 @@ TEST(PartidaRed, WhatEachCopyTellsIsWhatHappened) {
         const Decision r = j.Recibir("Rendirse", 100);
         EXPECT_EQ(r.anotar, Anotacion::Nada);
         EXPECT_TRUE(r.avisos.empty());
+        // A verdict on its game that is not the one it sent is no echo of it.
+        const Decision otro = j.Recibir("Fin 1 N abandono", 150);
+        EXPECT_EQ(otro.anotar, Anotacion::Nada);
+        EXPECT_TRUE(otro.avisos.empty());
         const Decision e = j.Recibir("Fin 1 B abandono", 200);
         EXPECT_EQ(e.anotar, Anotacion::Victoria);
         EXPECT_EQ(Textos(e), std::vector<int>{texto::AbandonoRival});
