@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -26,10 +27,12 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMdiArea>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSocketNotifier>
@@ -83,6 +86,9 @@ struct Estado {
     // Answers for file dialogs still to open (an empty one cancels).
     std::deque<QString> dialogos;
     bool dialogoVisto = false;
+    std::int64_t dialogoDesde = 0;    // when the dialog was first seen
+    int miradas = 0;                  // looks at it since
+    QPointer<QFileDialog> aceptando;  // the dialog whose accept runs (and may ask)
     QTimer* vigiaDialogos = nullptr;
 };
 
@@ -190,7 +196,41 @@ bool Tecla(QWidget* w, const QString& tecla) {
 
 // A file dialog runs its own nested loop: the answer waiting for it is given as soon
 // as it shows, and again at the next look while the dialog has not taken it yet (it
-// reads its folder in the background).
+// reads its folder in the background). It is accepted from outside the look, so that a
+// question it asks in a loop of its own (a file to replace, a file not found) meets the
+// next look, which answers it as the person who typed the name would: Yes, or its one
+// button. A dialog that has not taken the path a while after it showed is left by
+// Cancel, and a line says so: a path it cannot take never holds the program.
+constexpr std::int64_t kEsperaDialogoMs = 5000;
+constexpr int kMiradasDialogo = 20;
+
+void DialogoTerminado() {
+    auto& e = E();
+    e.dialogoVisto = false;
+    e.dialogos.pop_front();
+}
+
+bool ResponderPregunta(QFileDialog* d) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* caja = qobject_cast<QMessageBox*>(w);
+        if (!caja || !caja->isVisible() || caja->parentWidget() != d) continue;
+        QAbstractButton* si = caja->button(QMessageBox::Yes);
+        if (!si && !caja->buttons().isEmpty()) si = caja->buttons().first();
+        if (si) si->click();
+        return true;
+    }
+    return false;
+}
+
+void AceptarDialogo(QFileDialog* d) {
+    E().aceptando = d;
+    QTimer::singleShot(0, d, [d] {
+        static_cast<QDialog*>(d)->accept();
+        E().aceptando.clear();
+        if (!d->isVisible()) DialogoTerminado();
+    });
+}
+
 void ResponderDialogos() {
     auto& e = E();
     if (e.dialogos.empty()) {
@@ -200,15 +240,24 @@ void ResponderDialogos() {
     QFileDialog* d = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* f = qobject_cast<QFileDialog*>(w); f && f->isVisible()) d = f;
-    if (!d) return;
+    if (!d || ResponderPregunta(d) || e.aceptando) return;
     const QString ruta = e.dialogos.front();
     if (!e.dialogoVisto) {
         e.dialogoVisto = true;
+        e.dialogoDesde = MsSistema();
+        e.miradas = 0;
         Linea(QString("DIALOGO|%1|%2").arg(d->windowTitle(), d->selectedNameFilter()));
     }
+    const bool agotado = ++e.miradas > kMiradasDialogo && MsSistema() - e.dialogoDesde > kEsperaDialogoMs;
+    // The dialog names a file of its list by the path cleaned of "." and "..".
+    const QStringList elegidos = d->selectedFiles();
+    const bool tomada = elegidos.size() == 1 && QDir::cleanPath(elegidos.front()) == QDir::cleanPath(ruta);
     if (ruta.isEmpty()) {
         d->reject();
-    } else if (d->selectedFiles() != QStringList{ruta}) {
+    } else if (agotado) {
+        Linea(QString("DIALOGO_DEJADO|%1|%2|%3").arg(d->windowTitle(), Escapar(ruta), Escapar(elegidos.join(u' '))));
+        d->reject();
+    } else if (!tomada) {
         // Typed in its name box, as a person would: a name the filter hides is taken too.
         if (auto* nombre = d->findChild<QLineEdit*>("fileNameEdit"))
             nombre->setText(ruta);
@@ -216,11 +265,10 @@ void ResponderDialogos() {
             d->selectFile(ruta);
         return;
     } else {
-        static_cast<QDialog*>(d)->accept();
+        AceptarDialogo(d);
+        return;
     }
-    if (d->isVisible()) return;
-    e.dialogoVisto = false;
-    e.dialogos.pop_front();
+    if (!d->isVisible()) DialogoTerminado();
 }
 
 bool Soltar(const QString& donde, const QString& ruta) {

@@ -17,7 +17,12 @@
 //   texto <v>                   answers the open input box, or the next one
 //   dialogo [<path>]            answers the open file dialog, or the next one: picks
 //                               the path, or cancels without one; prints
-//                               "DIALOGO|<title>|<filter shown>"
+//                               "DIALOGO|<title>|<filter shown>". A question the
+//                               dialog asks (replace the file? no such file) is
+//                               answered Yes, or with its one button. A dialog that
+//                               has not taken the path 5 s after it showed is
+//                               cancelled, and prints "DIALOGO_DEJADO|<title>|<path>|
+//                               <what the dialog would take>"
 //   soltar <where> <path>       drops a file on the board ("tablero") or on the main
 //                               window ("ventana")
 //   reloj <ms>                  moves the clock source on (TAVORIN_PRUEBA_RELOJ set)

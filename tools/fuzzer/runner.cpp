@@ -130,6 +130,45 @@ namespace {
 void write_seed_files(const std::string& folder, const std::vector<seed_file>& files);
 pid_t start_engine(const std::string& program, const std::string& folder, int in[2], int out[2], int err[2]);
 void judge_end(run_outcome& outcome, int status, bool early, const std::string& err_tail, const std::string& out_tail);
+
+// The engine while it runs: the lines that go to it as fast as it reads them, the
+// answers it owes, what comes back, and the deadlines it is held to.
+struct engine_run {
+    // One look at the engine: its exit, the deadlines, the next line, one poll of its
+    // pipes. False once the run is over.
+    bool step();
+    // The pipes closed and the engine's end awaited.
+    void finish();
+
+    const std::vector<input_line>& lines;
+    const run_limits& limits;
+    run_outcome& outcome;
+    const pid_t pid;
+    int to_engine;
+    const int from_out, from_err;
+
+    std::string out_tail{}, err_tail{}, window{};
+    std::string pending{};
+    size_t next = 0;
+    bool waiting = false, answered_last = true, out_open = true, err_open = true, exited = false;
+    std::string marker{}, late_key{};
+    clock_type::time_point wait_until{}, last_progress = clock_type::now(), exit_deadline{}, send_at{};
+    // The engine owes the next read only from when a line is ready to go out, and not
+    // before a search that a go gave a bound to may have ended: until then it may keep
+    // the lines that came during the search unread, as a host waits for its bestmove.
+    clock_type::time_point owes_read_from = last_progress;
+    size_t paused_line = SIZE_MAX;
+    int status = 0;
+    int polls_after_exit = 0;
+
+private:
+    void answer_missed();
+    void ready_next(clock_type::time_point now);
+    void hold_to_deadlines(clock_type::time_point now);
+    void write_pending();
+    void line_sent();
+    void input_ended(clock_type::time_point now);
+};
 }  // namespace
 
 run_outcome run_engine(const std::string& program, const std::string& folder, const std::vector<seed_file>& files,
@@ -144,132 +183,149 @@ run_outcome run_engine(const std::string& program, const std::string& folder, co
         outcome.kind = outcome.key = "no pipes";
         return outcome;
     }
-    int to_engine = in[1];
-
-    std::string out_tail, err_tail, window;
-    std::string pending;
-    size_t next = 0;
-    bool waiting = false, answered_last = true, out_open = true, err_open = true, exited = false;
-    std::string marker, late_key;
-    clock_type::time_point wait_until, last_progress = clock_type::now(), exit_deadline, send_at;
-    // The engine owes the next read only from when a line is ready to go out, and not
-    // before a search that a go gave a bound to may have ended: until then it may keep
-    // the lines that came during the search unread, as a host waits for its bestmove.
-    clock_type::time_point owes_read_from = last_progress;
-    size_t paused_line = SIZE_MAX;
-    int status = 0;
-    int polls_after_exit = 0;
-
-    while (out_open || err_open || !exited) {
-        const auto now = clock_type::now();
-        if (!exited) {
-            const pid_t r = waitpid(pid, &status, WNOHANG);
-            if (r == pid) exited = true;
-        }
-        if (waiting && now >= wait_until) {
-            waiting = false;
-            answered_last = false;
-            ++outcome.waits_missed;
-            outcome.missed.append(" ").append(std::to_string(next)).append(":").append(marker);
-            if (!late_key.empty() && !outcome.finding) {
-                outcome.finding = true;
-                outcome.kind = "late answer";
-                outcome.key = late_key;
-                outcome.late_line = "line " + std::to_string(next) + ": " + lines[next - 1].text;
-            }
-        }
-        if (to_engine >= 0 && !waiting && pending.empty()) {
-            if (next < lines.size()) {
-                if (lines[next].pause > std::chrono::milliseconds(0) && paused_line != next) {
-                    paused_line = next;
-                    send_at = now + lines[next].pause;
-                }
-                if (paused_line != next || now >= send_at) {
-                    pending = lines[next].text + "\n";
-                    owes_read_from = std::max(owes_read_from, now);
-                }
-            } else {
-                close(to_engine);
-                to_engine = -1;
-                exit_deadline = now + limits.stall;
-            }
-        }
-        if (!exited && to_engine >= 0 && !pending.empty() &&
-            now - std::max(last_progress, owes_read_from) > limits.stall) {
-            outcome.finding = true;
-            outcome.kind = "stall";
-            outcome.key = "stopped reading its input";
-            kill(pid, SIGKILL);
-        }
-        if (!exited && to_engine < 0 && now > exit_deadline && !outcome.finding) {
-            outcome.finding = true;
-            outcome.kind = "no exit";
-            outcome.key = "did not end after the end of its input";
-            kill(pid, SIGKILL);
-        }
-        pollfd fds[3];
-        int n = 0;
-        if (out_open) fds[n++] = {out[0], POLLIN, 0};
-        if (err_open) fds[n++] = {err[0], POLLIN, 0};
-        const bool want_write = !exited && to_engine >= 0 && !pending.empty();
-        if (want_write) fds[n++] = {to_engine, POLLOUT, 0};
-        if (n == 0) {
-            // Both outputs closed: only the exit is awaited.
-            usleep(2000);
-            continue;
-        }
-        poll(fds, static_cast<nfds_t>(n), exited ? 10 : 50);
-        if (out_open && !drain(out[0], out_tail, 1 << 16, &window)) out_open = false;
-        if (err_open && !drain(err[0], err_tail, 1 << 18, nullptr)) err_open = false;
-        if (waiting && window.find(marker) != std::string::npos) {
-            waiting = false;
-            answered_last = true;
-        }
-        if (want_write) {
-            const ssize_t w = write(to_engine, pending.data(), pending.size());
-            if (w > 0) {
-                pending.erase(0, static_cast<size_t>(w));
-                last_progress = clock_type::now();
-                if (pending.empty()) {
-                    const input_line& l = lines[next++];
-                    ++outcome.lines_sent;
-                    if (!l.keep_window) window.clear();
-                    // An engine that has not answered thrice is in a dialogue of its own
-                    // (an editor, the console's move list): it is awaited no more.
-                    if (!l.wait_for.empty() && outcome.waits_missed < 3) {
-                        waiting = true;
-                        marker = l.wait_for;
-                        // An engine that did not answer the line awaited before is still
-                        // busy with it (a batch run, a long search): this one is not late.
-                        late_key = answered_last ? l.late_key : "";
-                        wait_until = last_progress + l.wait;
-                    }
-                    if (l.text.rfind("go ", 0) == 0)
-                        if (const auto bound = go_answer_bound(l.text.substr(3)))
-                            owes_read_from = std::max(owes_read_from, last_progress + *bound);
-                }
-            } else if (w < 0 && errno == EPIPE) {
-                pending.clear();
-                close(to_engine);
-                to_engine = -1;
-                exit_deadline = clock_type::now() + limits.stall;
-            }
-        }
-        if (exited && !out_open && !err_open) break;
-        // A process the engine started could hold its output open: do not wait for ever.
-        if (exited && ++polls_after_exit > 500) break;
+    engine_run run{.lines = lines,
+                   .limits = limits,
+                   .outcome = outcome,
+                   .pid = pid,
+                   .to_engine = in[1],
+                   .from_out = out[0],
+                   .from_err = err[0]};
+    while ((run.out_open || run.err_open || !run.exited) && run.step()) {
     }
-    if (to_engine >= 0) close(to_engine);
-    close(out[0]);
-    close(err[0]);
-    if (!exited) waitpid(pid, &status, 0);
-
+    run.finish();
     outcome.seconds = std::chrono::duration<double>(clock_type::now() - started).count();
-    judge_end(outcome, status, next < lines.size() || !pending.empty(), err_tail, out_tail);
+    judge_end(outcome, run.status, run.next < lines.size() || !run.pending.empty(), run.err_tail, run.out_tail);
     return outcome;
 }
 
 namespace {
+
+bool engine_run::step() {
+    const auto now = clock_type::now();
+    if (!exited) {
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) exited = true;
+    }
+    if (waiting && now >= wait_until) answer_missed();
+    if (to_engine >= 0 && !waiting && pending.empty()) ready_next(now);
+    hold_to_deadlines(now);
+    pollfd fds[3];
+    int n = 0;
+    if (out_open) fds[n++] = {from_out, POLLIN, 0};
+    if (err_open) fds[n++] = {from_err, POLLIN, 0};
+    const bool want_write = !exited && to_engine >= 0 && !pending.empty();
+    if (want_write) fds[n++] = {to_engine, POLLOUT, 0};
+    if (n == 0) {
+        // Both outputs closed: only the exit is awaited.
+        usleep(2000);
+        return true;
+    }
+    poll(fds, static_cast<nfds_t>(n), exited ? 10 : 50);
+    if (out_open && !drain(from_out, out_tail, 1 << 16, &window)) out_open = false;
+    if (err_open && !drain(from_err, err_tail, 1 << 18, nullptr)) err_open = false;
+    if (waiting && window.find(marker) != std::string::npos) {
+        waiting = false;
+        answered_last = true;
+    }
+    if (want_write) write_pending();
+    if (exited && !out_open && !err_open) return false;
+    // A process the engine started could hold its output open: do not wait for ever.
+    return !(exited && ++polls_after_exit > 500);
+}
+
+void engine_run::finish() {
+    if (to_engine >= 0) close(to_engine);
+    close(from_out);
+    close(from_err);
+    if (!exited) waitpid(pid, &status, 0);
+}
+
+// The answer awaited did not come in time: a finding when it was due.
+void engine_run::answer_missed() {
+    waiting = false;
+    answered_last = false;
+    ++outcome.waits_missed;
+    outcome.missed.append(" ").append(std::to_string(next)).append(":").append(marker);
+    if (!late_key.empty() && !outcome.finding) {
+        outcome.finding = true;
+        outcome.kind = "late answer";
+        outcome.key = late_key;
+        outcome.late_line = "line " + std::to_string(next) + ": " + lines[next - 1].text;
+    }
+}
+
+// The next line made ready to go out, after its pause; at the end of the lines, the
+// engine's input closed.
+void engine_run::ready_next(clock_type::time_point now) {
+    if (next >= lines.size()) {
+        input_ended(now);
+        return;
+    }
+    if (lines[next].pause > std::chrono::milliseconds(0) && paused_line != next) {
+        paused_line = next;
+        send_at = now + lines[next].pause;
+    }
+    if (paused_line != next || now >= send_at) {
+        pending = lines[next].text + "\n";
+        owes_read_from = std::max(owes_read_from, now);
+    }
+}
+
+// An engine that stops reading its input, or does not end after it, is killed.
+void engine_run::hold_to_deadlines(clock_type::time_point now) {
+    if (!exited && to_engine >= 0 && !pending.empty() && now - std::max(last_progress, owes_read_from) > limits.stall) {
+        outcome.finding = true;
+        outcome.kind = "stall";
+        outcome.key = "stopped reading its input";
+        kill(pid, SIGKILL);
+    }
+    if (!exited && to_engine < 0 && now > exit_deadline && !outcome.finding) {
+        outcome.finding = true;
+        outcome.kind = "no exit";
+        outcome.key = "did not end after the end of its input";
+        kill(pid, SIGKILL);
+    }
+}
+
+void engine_run::write_pending() {
+    const ssize_t w = write(to_engine, pending.data(), pending.size());
+    if (w > 0) {
+        pending.erase(0, static_cast<size_t>(w));
+        last_progress = clock_type::now();
+        if (pending.empty()) line_sent();
+    } else if (w < 0 && errno == EPIPE) {
+        pending.clear();
+        input_ended(clock_type::now());
+    }
+}
+
+// A whole line written: the answer it awaits, and how long the engine may keep later
+// lines unread.
+void engine_run::line_sent() {
+    const input_line& l = lines[next++];
+    ++outcome.lines_sent;
+    if (!l.keep_window) window.clear();
+    // An engine that has not answered thrice is in a dialogue of its own (an editor, the
+    // console's move list): it is awaited no more.
+    if (!l.wait_for.empty() && outcome.waits_missed < 3) {
+        waiting = true;
+        marker = l.wait_for;
+        // An engine that did not answer the line awaited before is still busy with it (a
+        // batch run, a long search): this one is not late.
+        late_key = answered_last ? l.late_key : "";
+        wait_until = last_progress + l.wait;
+    }
+    if (l.text.rfind("go ", 0) == 0)
+        if (const auto bound = go_answer_bound(l.text.substr(3)))
+            owes_read_from = std::max(owes_read_from, last_progress + *bound);
+}
+
+// The engine's input closed: it must end within the stall time.
+void engine_run::input_ended(clock_type::time_point now) {
+    close(to_engine);
+    to_engine = -1;
+    exit_deadline = now + limits.stall;
+}
 
 void write_seed_files(const std::string& folder, const std::vector<seed_file>& files) {
     for (const seed_file& f : files) {

@@ -11,7 +11,8 @@
 //        save dialog in each format, the PGN one through the browser's save button,
 //        the chat log, the board picture, a ranking booking): the file holds the bytes
 //        it had, or, when the program said it wrote it, every byte a write with room
-//        gives, and nothing else is left in the folder.
+//        gives (the board picture: of the board as it stands at the save), and nothing
+//        else is left in the folder.
 // The promotion chooser, message boxes and questions are answered at random.
 // Started with --alone it takes one case with a start and an exit of its own: one of
 // the program's own files replaced as the case says (or the exit on a disk that fills),
@@ -56,6 +57,8 @@
 #include "shell/Mdi.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -342,6 +345,14 @@ const Guardable kGuardables[kEscritores] = {
 };
 // clang-format on
 
+// A picture as the board picture's save writes it where there is room.
+QByteArray Bmp(const QImage& imagen) {
+    QBuffer datos;
+    datos.open(QIODevice::WriteOnly);
+    imagen.save(&datos, "BMP");
+    return datos.data();
+}
+
 // Runs the writer of the case to `nombre` of the program folder; with `lleno`, the disk
 // fills while it writes (a PGN game is written by the browser's save button, after the
 // dialog).
@@ -383,12 +394,17 @@ std::string Guardado(Entorno& e, const Caso& c, Azar& azar) {
         pgngen::Jugar(g, juego, int(azar() % 60));
     }
     Guardar(e, c, referencia, false);
-    const QByteArray nuevo = Bytes(e.Ruta(referencia));
+    QByteArray nuevo = Bytes(e.Ruta(referencia));
     QFile::remove(e.Ruta(referencia));
     if (c.existe) e.Escribir(nombre, escrito.viejo);
     e.mensajes.clear();
     const auto antes = Arbol(e.Carpeta());
     Guardar(e, c, nombre, true);
+    // The picture is of the board as it stands at its save, which the reference may not
+    // show: a layout an earlier case asked for (a square size set in the Options) is laid
+    // out later, in the loop of either save's dialog. Nothing runs between the save's look
+    // at the board and this one.
+    if (c.escritor == Escritor::Imagen) nuevo = Bmp(::Tavorin().ImagenTablero());
     Perder(e.Carpeta());
     TrazaMensajes(e, Palabra(c));
     const bool dicho = Dicho(e, c.escritor == Escritor::Chat ? 33 : c.escritor == Escritor::Imagen ? 37 : 34);

@@ -1,8 +1,9 @@
 // The whole program opening the file named on its command line: an own game file
 // replays to its end, an EPD list opens, and files that hold no game say so. Driven
 // by commands: the PGN move list's keys take the board along, a PGN file of old Mac
-// line ends and one with a huge word open, and Save game during a game against
-// Orvik writes a PGN that pgn-extract reads, with the players' names.
+// line ends and one with a huge word open, Save game during a game against Orvik
+// writes a PGN that pgn-extract reads, with the players' names, and a file dialog that
+// cannot take the path it is given is left.
 #include "platform/IniFile.h"
 #include "red_e2e.h"
 
@@ -181,6 +182,19 @@ TEST_F(Ordenes, SaveGameDuringAGameAgainstOrvik) {
     std::ifstream log(dir.path() + "/log.txt");
     const std::string avisos((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     EXPECT_EQ(avisos, "");
+}
+
+// The commands' stand-in never holds the program on a file dialog: a path the dialog
+// cannot take (a file to open that is not there, which it says again at each try; a
+// name relative to no folder) is given up by Cancel, with a line that says so.
+TEST_F(Ordenes, AFileDialogThatCannotTakeThePathIsGivenUpAndSaid) {
+    copia->dialogosDejados = true;
+    for (const std::string& ruta : {dir.path() + "/nada.tvp", std::string("nada.tvp")}) {
+        copia->Orden("dialogo " + ruta);
+        ASSERT_NO_FATAL_FAILURE(copia->Orden("menu mnuAbrirPartida")) << ruta;
+        const std::string dejado = copia->Esperar("DIALOGO_DEJADO|", std::chrono::milliseconds(0));
+        EXPECT_NE(dejado.find("|" + ruta + "|"), std::string::npos) << ruta << ": " << dejado;
+    }
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // its own, one whose child drops the relay's mark, and one that quits as it should,
 // when Tavorin exits, and when Tavorin is ended by a signal in mid-game. And it reads
 // the engine's lines as the board says: a draw claimed in the words of real engines
-// where the board bears it out ends the game and is saved as a draw; a refusal of the
+// where the board bears it out ends the game and is saved as a draw, and a resignation
+// as a win, each saved again over its file; a refusal of the
 // person's move in other words ends the game at once; thinking, comment and telluser
 // lines that quote the move refuse nothing; a repetition that is one only when the
 // right to take en passant is left out is refused as a false claim.
@@ -153,7 +154,7 @@ struct Respuesta {
     const char* nombre;  // the engine's folder
     std::string ajustes;
     std::vector<std::string> persona;  // White's moves, each once the engine has answered the last
-    const char* fin;  // "1/2-1/2": saved so; a line: the engine's error quotes it; "": the game goes on
+    const char* fin;                   // a result: saved so; a line: the engine's error quotes it; "": the game goes on
 };
 
 // How many moves the board holds.
@@ -170,6 +171,7 @@ TEST(Respuestas, ClaimsRefusalsAndHarmlessLinesEndTheGameOrNotAsTheBoardSays) {
         {"cincuenta", tablas + "{Draw by fifty move rule}", vaiven, "1/2-1/2"},
         {"guion", tablas + "{Draw by fifty-move rule}", vaiven, "1/2-1/2"},
         {"triple", tablas + "{3-fold repetition, no move left}", vaiven, "1/2-1/2"},
+        {"rinde", "jugadas e7e5\nfinal resign", {"e2e4"}, "1-0"},
         {"invalida", "jugadas e7e5\nrechaza_en 2 Invalid move", {"e2e4", "g1f3"}, "Invalid move"},
         {"san", "jugadas e7e5\nrechaza_en 2 Invalid move: Nf3", {"e2e4", "g1f3"}, "Invalid move: Nf3"},
         {"otra", "jugadas e7e5\nrechaza_en 2 Invalid move: e2e4", {"e2e4", "g1f3"}, "Invalid move: e2e4"},
@@ -192,6 +194,8 @@ TEST(Respuestas, ClaimsRefusalsAndHarmlessLinesEndTheGameOrNotAsTheBoardSays) {
         fs::create_symlink(MOTOR_PRUEBA, motor + "/" + f.nombre);
         std::ofstream(motor + "/prueba.cfg") << f.ajustes << "\n";
     }
+    // The save dialog shows the PGN files.
+    ini::Escribir(QString::fromStdString(copia.Ruta("Default.ini")), "Configuracion", "Tipo", "2");
     ASSERT_TRUE(copia.p.start(copia.Ruta("tavorin"), {}, copia.carpeta, copia.entorno));
     ASSERT_FALSE(copia.Esperar("LISTO", 60s).empty());
     copia.Orden("menu mnuNuevaPartida");
@@ -218,18 +222,24 @@ TEST(Respuestas, ClaimsRefusalsAndHarmlessLinesEndTheGameOrNotAsTheBoardSays) {
         const std::string mensaje = copia.Esperar("MENSAJE|", 10s);
         ASSERT_FALSE(mensaje.empty()) << f.nombre << ": the game waits";
         EXPECT_EQ(copia.Estado()["Turno"], "0") << f.nombre;
-        if (fin != "1/2-1/2") {
+        if (fin != "1/2-1/2" && fin != "1-0") {
             EXPECT_NE(mensaje.find(fin), std::string::npos) << f.nombre << ": " << mensaje;
             continue;
         }
+        // Saved, and saved again over that file, also named through a folder and "..": the
+        // dialog's question whether to replace it is answered.
         const std::string pgn = dir.path() + "/" + f.nombre + ".pgn";
-        copia.Orden("dialogo " + pgn);
-        copia.Orden("menu mnuGuardarPartida");
-        ASSERT_FALSE(copia.Esperar("DIALOGO|").empty()) << f.nombre;
-        copia.Orden("boton ListaPgn.Command2_1");
-        std::ifstream in(pgn, std::ios::binary);
-        const std::string texto((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_NE(texto.find("[Result \"1/2-1/2\"]"), std::string::npos) << f.nombre << ": " << texto;
+        fs::create_directories(dir.path() + "/sub");
+        for (const std::string& ruta : {pgn, pgn, dir.path() + "/sub/../" + f.nombre + ".pgn"}) {
+            copia.Orden("dialogo " + ruta);
+            ASSERT_NO_FATAL_FAILURE(copia.Orden("menu mnuGuardarPartida")) << f.nombre << " " << ruta;
+            EXPECT_EQ(copia.Esperar("DIALOGO|"), "DIALOGO|Guardar como|Partidas Pgn (*.pgn)") << f.nombre;
+            copia.Orden("boton ListaPgn.Command2_1");
+            std::ifstream in(pgn, std::ios::binary);
+            const std::string texto((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_NE(texto.find("[Result \"" + fin + "\"]"), std::string::npos) << f.nombre << ": " << texto;
+            std::ofstream(pgn, std::ios::binary) << "old";
+        }
     }
 }
 

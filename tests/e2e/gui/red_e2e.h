@@ -64,6 +64,7 @@ public:
         ASSERT_TRUE(p.writeLine(orden)) << orden;
         auto l = p.readUntil([&](const std::string& x) { return x == "OK " + orden || x == "ERROR " + orden; }, espera,
                              &vistas);
+        Vigilar();
         ASSERT_TRUE(l) << "no answer to " << orden;
         ASSERT_EQ(*l, "OK " + orden);
     }
@@ -79,19 +80,22 @@ public:
             return vistas[i];
         }
         auto l = p.readUntilContains(parte, espera, &vistas);
+        Vigilar();
         usadas = vistas.size();
         return l ? *l : std::string();
     }
     // Forgets the lines read so far.
     void Olvidar() {
-        p.drain(100ms);
+        for (std::string& l : p.drain(100ms)) vistas.push_back(std::move(l));
+        Vigilar();
         vistas.clear();
-        usadas = 0;
+        usadas = vigiladas = 0;
     }
     std::map<std::string, std::string> Estado() {
         std::map<std::string, std::string> e;
         if (!p.writeLine("estado")) return e;
         auto l = p.readUntil([](const std::string& x) { return x.rfind("ESTADO|", 0) == 0; }, 20s, &vistas);
+        Vigilar();
         if (!l) return e;
         return testsupport::CamposEstado(*l);
     }
@@ -108,11 +112,21 @@ public:
         return hex;
     }
 
+    // A file dialog the commands' stand-in gave up ("DIALOGO_DEJADO|") never took the
+    // path the test gave it: the open or save it was for did not happen, and the test
+    // fails, but where it waits for that (`dialogosDejados`).
+    void Vigilar() {
+        for (; vigiladas < vistas.size(); ++vigiladas)
+            if (!dialogosDejados && vistas[vigiladas].rfind("DIALOGO_DEJADO|", 0) == 0)
+                ADD_FAILURE() << "the file dialog was given up: " << vistas[vigiladas];
+    }
+
     testsupport::ChildProcess p;
     std::string carpeta;
     std::vector<std::string> entorno;
     std::vector<std::string> vistas;
-    size_t usadas = 0;
+    size_t usadas = 0, vigiladas = 0;
+    bool dialogosDejados = false;
 };
 
 // ---- A raw peer ------------------------------------------------------------------------------

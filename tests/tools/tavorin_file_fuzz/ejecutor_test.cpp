@@ -1,7 +1,7 @@
 // The file fuzzer's watch over its worker: the key of a sanitizer report, and each
 // fault the short run must fail on (a crash, a worker that stops answering, a heap
 // that grows from file to file, a good file that loses bytes) found and named, with the
-// fuzzer failing.
+// fuzzer failing; and a picture saved as the board stood at its save no finding.
 #include "ejecutor.h"
 
 #include "child_process.h"
@@ -74,6 +74,18 @@ TEST(FileFuzzWatch, AGoodFileThatLosesBytesIsFoundAndFailsTheRun) {
     EXPECT_EQ(estado, 1) << salida;
     EXPECT_NE(salida.find("(file) in case 1"), std::string::npos) << salida;
     EXPECT_NE(salida.find("English.lng held"), std::string::npos) << salida;
+}
+
+// A board laid out again between the two saves of a picture is no finding: case 72 of
+// seed 919293 sets another square size, which the board takes in the dialog's loop of
+// one of case 73's saves, the first or the second as the timing goes. Each run is one
+// draw of that timing.
+TEST(FileFuzzWatch, APictureIsHeldToTheBoardAsItStandsAtItsSave) {
+    for (int vez = 0; vez < 5; ++vez) {
+        int estado = 0;
+        const std::string salida = Correr("", {"--seed", "919293", "--from", "72", "--run", "73"}, estado);
+        ASSERT_EQ(estado, 0) << salida;
+    }
 }
 
 }  // namespace
