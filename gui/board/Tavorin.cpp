@@ -325,10 +325,14 @@ Tavorin::Tavorin() : Forma(Hija, "Tavorin") {
     Forma::FijarAlAbrir([this](Forma& f) {
         if (EsLateral(f)) ApartarDelTablero(f);
     });
+    // A window inside the main window that hides with the keyboard gives it back to the
+    // board, which has it at start-up.
+    Forma::FijarFocoAlOcultar([this]() -> QWidget* { return this; });
 }
 
 Tavorin::~Tavorin() {
     Forma::FijarAlAbrir(nullptr);
+    Forma::FijarFocoAlOcultar(nullptr);
     Reglas().FijarHost(nullptr);
 }
 

@@ -483,6 +483,9 @@ void ListaPgn::SiguienteJugada() {
 }
 
 void ListaPgn::Command1_Click(int indice) {
+    // The buttons step only a game the browser shows: not the game on the board while
+    // the browser is hidden or saves it.
+    if (!NavegandoPgn()) return;
     picContainer[2]->setFocus();
     const int ultima = NumeroJugadas() - 1;
     switch (indice) {

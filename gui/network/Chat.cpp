@@ -97,6 +97,11 @@ void Chat::Texto_KeyPress(int& tecla) {
         return;
     }
     if (tecla != 13) return;
+    // A hidden chat sends nothing: the line waits in the box.
+    if (!Visible()) {
+        tecla = 0;
+        return;
+    }
     if (!Reglas().Conectado) {
         tecla = 0;
         Texto->clear();

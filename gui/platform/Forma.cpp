@@ -32,6 +32,11 @@ std::function<void(Forma&)>& g_alAbrir() {
     return f;
 }
 
+std::function<QWidget*()>& g_focoAlOcultar() {
+    static std::function<QWidget*()> f;
+    return f;
+}
+
 int APixeles(double twips) { return int(std::lround(twips / TwipsPorPixel)); }
 
 bool Pulsable(const QAbstractButton* b, const QWidget* forma) { return b && b->isVisibleTo(forma) && b->isEnabled(); }
@@ -61,6 +66,8 @@ void Forma::FijarPrincipal(std::function<QMdiArea*()> area, std::function<QWidge
 }
 
 void Forma::FijarAlAbrir(std::function<void(Forma&)> alAbrir) { g_alAbrir() = std::move(alAbrir); }
+
+void Forma::FijarFocoAlOcultar(std::function<QWidget*()> destino) { g_focoAlOcultar() = std::move(destino); }
 
 QMdiArea* Forma::AreaMdi() { return g_area() ? g_area()() : nullptr; }
 QWidget* Forma::VentanaPrincipal() { return g_ventana() ? g_ventana()() : nullptr; }
@@ -270,8 +277,24 @@ void Forma::SetFocus() {
 
 void Forma::Hide() {
     activadaDeVerdad_ = false;
+    // The main window's own focus: it is the one the window gets back when it is
+    // activated again (after a message box, for one).
+    const QWidget* foco = sub_ ? sub_->window()->focusWidget() : nullptr;
+    const bool teniaFoco = foco && (foco == sub_ || sub_->isAncestorOf(foco));
     Marco()->hide();
     if (activa_ == this) activa_ = nullptr;
+    if (teniaFoco) DevolverFoco();
+}
+
+void Forma::DevolverFoco() {
+    // Qt hands the focus on to the next control in the hidden sub-window.
+    QWidget* destino = g_focoAlOcultar() ? g_focoAlOcultar()() : nullptr;
+    if (destino && destino->isVisible() && destino != sub_ && !sub_->isAncestorOf(destino)) {
+        destino->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (QWidget* foco = sub_->window()->focusWidget(); foco && (foco == sub_ || sub_->isAncestorOf(foco)))
+        foco->clearFocus();
 }
 
 void Forma::Unload() {

@@ -42,6 +42,9 @@ public:
     static QWidget* VentanaPrincipal();
     // Runs each time a form that was hidden has been shown (one observer at a time).
     static void FijarAlAbrir(std::function<void(Forma&)> alAbrir);
+    // What takes the keyboard when a child form hides with the keyboard in it (one at
+    // a time). Left unset, or not shown then, the keyboard is only taken from the form.
+    static void FijarFocoAlOcultar(std::function<QWidget*()> destino);
 
     Clase clase() const { return clase_; }
     // The window that moves and shows: the MDI sub-window of a child, else the form.
@@ -64,6 +67,8 @@ public:
     // The form's own visibility flag.
     bool Visible() const;
     void Show();
+    // Hides the form. A child that had the keyboard gives it to the widget set with
+    // FijarFocoAlOcultar: no key reaches a control of a hidden child.
     void Hide();
     // Gives the form the focus (for a child: makes its sub-window the active one).
     void SetFocus();
@@ -126,6 +131,8 @@ private:
     bool EsDialogo() const { return !sub_ && clase_ != Hija; }
     std::optional<QPoint> lugarOculto_;
     void EnfocarPrimerCampo();
+    // After a child hid: the keyboard, if it is still in the child, to its place.
+    void DevolverFoco();
     void PulsarCancelar();
     bool teclas_ = false;
     QPointer<QAbstractButton> aceptar_, cancelar_;

@@ -39,13 +39,22 @@ Checks:
   preparar   set-up, cancel, options, OK, the main window clicked: the board is not
              set up any more; Open and Save show their dialogs, New game the engine
              panel, and the board stands from White's side with White's king on e1
+  foco       each window inside the main window closed, every way, with the keyboard in
+             it (the set-up palette, the move list, the PGN save form in a game against
+             Orvik, the chat linked to a stand-in peer): the keyboard is on the board,
+             on no control of a hidden window, and a letter, Tab, Space and Enter keep
+             the game, its file and the chat as they were and send the peer nothing
 """
 import argparse
 import configparser
+import ctypes
+import fcntl
 import os
 import queue
 import re
 import shutil
+import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -649,12 +658,17 @@ def estado(t):
     return dict(c.split("=", 1) for c in linea.split("|")[1:])
 
 
+def rectangulos(e):
+    """The windows shown in a state line, each with its rectangle in the area's pixels."""
+    return {n: tuple(map(int, r.split(","))) for n, r in (p.split(":") for p in e["Lugares"].split(";"))}
+
+
 def despejadas(t, nombre, barras=None):
     """Once the screen has settled, the windows as the program places them: none over
     the board, none over another's title bar (and the area's scroll bars as given)."""
     def mirar(_ruta):
         e = estado(t)
-        lados = {n: tuple(map(int, r.split(","))) for n, r in (p.split(":") for p in e["Lugares"].split(";"))}
+        lados = rectangulos(e)
         tablero, titulo = lados.pop("Tavorin"), int(e["AltoTitulo"])
         fallos = [f"{n} {r} covers the board {tablero}" for n, r in lados.items() if cortan(r, tablero)]
         fallos += [f"{n} {r} covers the title bar of {m} {o}" for n, r in lados.items() for m, o in lados.items()
@@ -743,7 +757,7 @@ def entera(t, ventana, nombre):
     where the screen has no room for it beside the board)."""
     def mirar(_ruta):
         e = estado(t)
-        lados = {n: tuple(map(int, r.split(","))) for n, r in (p.split(":") for p in e["Lugares"].split(";"))}
+        lados = rectangulos(e)
         if ventana not in lados:
             return f"{nombre}: {ventana} is not shown"
         r, tablero = lados[ventana], lados["Tavorin"]
@@ -762,9 +776,9 @@ def entera(t, ventana, nombre):
     shutil.copy(t.quieta(despues=mirar), os.path.join(t.salida, f"{t.fotos:02d}-{nombre}.png"))
 
 
-def guardar_pgn(t):
+def guardar_pgn(t, nombre="partida.pgn"):
     """Save game as PGN: the browser opens as the save form."""
-    t.orden("dialogo " + os.path.join(t.carpeta, "partida.pgn"))
+    t.orden("dialogo " + os.path.join(t.carpeta, nombre))
     t.orden("menu mnuGuardarPartida")
 
 
@@ -854,10 +868,234 @@ def abiertas(t):
             pequena.cerrar()
 
 
+# ---- The keyboard when a window inside the main window closes --------------------
+
+def red_propia():
+    """Moves this process, and the programs it starts, into a network of its own with its
+    loopback up, as the network tests do (tests/support/red_propia.h): the program and the
+    stand-in peer then hold network play's fixed ports apart from any other run. False
+    where the system gives a process none (CTest then runs the check alone on them)."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    red, usuario = 0x40000000, 0x10000000  # CLONE_NEWNET, CLONE_NEWUSER
+    if libc.unshare(red) != 0:
+        uid, gid = os.getuid(), os.getgid()
+        if libc.unshare(usuario | red) != 0:
+            return False
+        for nombre, texto in (("setgroups", "deny"), ("uid_map", f"0 {uid} 1"), ("gid_map", f"0 {gid} 1")):
+            try:
+                with open(f"/proc/self/{nombre}", "w") as f:
+                    f.write(texto)
+            except OSError:
+                pass
+    leer, poner, arriba = 0x8913, 0x8914, 0x1  # SIOCGIFFLAGS, SIOCSIFFLAGS, IFF_UP
+    try:
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+            banderas = struct.unpack_from("16sh", fcntl.ioctl(s, leer, struct.pack("16sh22x", b"lo", 0)))[1]
+            fcntl.ioctl(s, poner, struct.pack("16sh22x", b"lo", banderas | arriba))
+    except OSError:
+        return False
+    return True
+
+
+class Par:
+    """A stand-in peer: the program waits for a peer on network play's port, this one
+    links and keeps all it is sent."""
+
+    def __init__(self, t):
+        # The connect dialog has the keyboard before it waits: closed once the peer links,
+        # it hands the keyboard back to the main window.
+        t.orden("menu mnuEstablecerconexion")
+        esperar(lambda: estado(t)["Foco"].startswith("Conexion."), ESPERA, "the connect dialog has no keyboard")
+        t.orden("boton Conexion.Option2")  # wait for the peer
+        t.orden("boton Conexion.Command1")
+
+        def enlazar():
+            try:
+                return socket.create_connection(("127.0.0.1", 1500), timeout=1)
+            except OSError:
+                return None
+        self.enchufe = esperar(enlazar, ESPERA, "the program does not wait for a peer on port 1500")
+        self.enchufe.settimeout(None)
+        self.recibido = b""
+        self.cerrojo = threading.Lock()
+        threading.Thread(target=self.leer, daemon=True).start()
+        esperar(lambda: estado(t)["Conectado"] == "1", ESPERA, "the program did not link with the stand-in peer")
+        esperar(lambda: not estado(t)["Foco"].startswith("Conexion."), ESPERA,
+                "the connect dialog, closed, keeps the keyboard")
+
+    def leer(self):
+        try:
+            while trozo := self.enchufe.recv(65536):
+                with self.cerrojo:
+                    self.recibido += trozo
+        except OSError:
+            pass
+
+    def lineas(self):
+        """The chat lines the program has sent (its greeting names no one in brackets)."""
+        with self.cerrojo:
+            return self.recibido.count(b"<Ana>")
+
+
+def clic_en(t, ventana, punto):
+    """A click on a window inside the main window, at `punto(rectangle, title bar height)`
+    in the area's pixels. The area's corner on the screen comes from the screen's free part
+    in the area's pixels, which under openbox starts at the screen's corner."""
+    e = estado(t)
+    x, y = punto(rectangulos(e)[ventana], int(e["AltoTitulo"]))
+    px, py = (int(n) for n in e["Pantalla"].split(",")[:2])
+    t.pantalla.xdotool("mousemove", x - px, y - py, "click", "1")
+
+
+def centro(r, _titulo):
+    return r[0] + r[2] // 2, r[1] + r[3] // 2
+
+
+def cierre(r, titulo):
+    """The close box: the right end of the title bar."""
+    return r[0] + r[2] - titulo * 2 // 3, r[1] + titulo // 2
+
+
+def caja_chat(r, _titulo):
+    """The chat's input box, along its bottom edge."""
+    return r[0] + r[2] // 2, r[1] + r[3] - 20
+
+
+def teclas_hechas(t):
+    """Every key pressed so far has been handled: the program takes its keys in order, so
+    once the View menu that Alt+V opens after them shows, they are done."""
+    t.pantalla.xdotool("key", "alt+v")
+    esperar(t.popups, ESPERA, "Alt+V opened no menu")
+
+
+def menu_fuera(t):
+    """Esc closes the menu, Esc again leaves the menu bar."""
+    if t.popups():
+        t.pantalla.xdotool("key", "Escape", "Escape")
+        esperar(lambda: not t.popups(), ESPERA, "Esc left the View menu open")
+
+
+# The keys pressed once a window has closed: Tabs enough to reach a button of a hidden
+# window from the control Qt would leave the keyboard on, Space to press it, and a letter
+# (each case its own, so that a line sent shows in the chat) and a space that Enter would
+# send from a chat box.
+TECLAS_TRAS_CIERRE = ("Tab",) * 6 + ("{letra}", "space", "Return")
+
+
+def cierre_sin_teclado(t, caso, letra, par=None):
+    """Opens the window with the keyboard in it, closes it, then presses the keys with
+    `letra`: the keyboard is on the board, the game (board and move list), the file
+    written and the chat are kept and the peer is sent no chat line. Returns what went
+    wrong, or nothing."""
+    ventana, como, abrir, cerrar, fichero = caso
+    nombre = f"{ventana} closed by {como}"
+    mal = []
+    abrir()
+    esperar(lambda: estado(t)["Foco"].startswith(ventana + "."), ESPERA, f"{nombre}: the keyboard is not in it")
+    antes = estado(t)
+    cerrar()
+    esperar(lambda: ventana not in estado(t)["Ventanas"].split(","), ESPERA, f"{nombre}: it stays open")
+    e = estado(t)
+    if not e["Foco"].startswith("Tavorin."):
+        mal.append(f"the keyboard is on {e['Foco'] or 'nothing'}, not on the board")
+    ruta, escrito = fichero or (None, False)
+
+    def leido():
+        return open(ruta, "rb").read() if ruta and os.path.exists(ruta) else None
+    contenido = leido()
+    if ruta and escrito != (contenido is not None and b"\r\n\r\n1. e4 " in contenido):
+        mal.append(f"the file holds {contenido!r}" if escrito else "a file was written")
+    lineas = par.lineas() if par else 0
+    for tecla in TECLAS_TRAS_CIERRE:
+        t.pantalla.xdotool("key", tecla.format(letra=letra))
+    teclas_hechas(t)
+    try:
+        e = estado(t)
+        mal += [f"after the keys {clave} is {e[clave]!r}, was {antes[clave]!r}" for clave in ("Tablero", "Jugadas",
+                "Chat") if e[clave] != antes[clave]]
+        if leido() != contenido:
+            mal.append("after the keys the file changed")
+        if par and par.lineas() != lineas:
+            mal.append("after the keys the peer was sent a chat line")
+    finally:
+        menu_fuera(t)
+    return f"{nombre}: " + "; ".join(mal) if mal else None
+
+
+def foco(t):
+    fallos, letras = [], list("qwertyuiop")
+
+    def probar(casos, par=None):
+        for caso in casos:
+            fallos.append(cierre_sin_teclado(t, caso, letras.pop(0), par))
+
+    def tecla(nombre):
+        return lambda: t.pantalla.xdotool("key", nombre)
+
+    def orden(texto):
+        return lambda: t.orden(texto)
+
+    def caja(ventana):
+        return lambda: clic_en(t, ventana, cierre)
+
+    def mostrada(ventana, menu, punto):
+        """Shown if it was not, then clicked: the keyboard in it."""
+        def abrir():
+            if ventana not in estado(t)["Ventanas"].split(","):
+                t.orden("menu " + menu)
+            clic_en(t, ventana, punto)
+        return abrir
+
+    def guardar(nombre):
+        return lambda: guardar_pgn(t, nombre)
+
+    def fichero(nombre, escrito):
+        return os.path.join(t.carpeta, nombre), escrito
+
+    preparar = orden("menu mnuSetTablero")
+    t.arrancar_ordenes()
+    # Each case: the window, how it closes, what opens it with the keyboard in it, what
+    # closes it, and the file that closing writes or leaves unwritten.
+    probar([("SetTableroF", "Esc", preparar, tecla("Escape"), None),
+            ("SetTableroF", "Aceptar", preparar, orden("boton SetTableroF.Command3"), None),
+            ("SetTableroF", "Cancelar", preparar, orden("boton SetTableroF.Command4"), None),
+            ("SetTableroF", "its close box", preparar, caja("SetTableroF"), None),
+            ("Jugadas", "its close box", mostrada("Jugadas", "mnuMovimientos", centro), caja("Jugadas"), None)])
+    # A game against Orvik, whose reply to 1. e4 leaves White to move.
+    t.orden("menu mnuNuevaPartida")
+    t.orden("poner Cpu.SMotor2 orvik")
+    t.orden("menu Cpu.Toolbar1_1")
+    esperar(lambda: estado(t)["Turno"] == "1", ESPERA, "the game against Orvik did not start")
+    t.orden("arrastrar e2 e4")
+    esperar(lambda: (lambda e: e["Turno"] == "1" and e["Jugadas"].count(",") == 2)(estado(t)), ESPERA,
+            "Orvik did not answer 1. e4")
+    probar([("ListaPgn", "Esc", guardar("esc.pgn"), tecla("Escape"), fichero("esc.pgn", False)),
+            ("ListaPgn", "its close box", guardar("caja.pgn"), caja("ListaPgn"), fichero("caja.pgn", False)),
+            ("ListaPgn", "Enter, saved", guardar("enter.pgn"), tecla("Return"), fichero("enter.pgn", True))])
+    t.proceso.terminate()
+    t.proceso.wait(10)
+    # The chat linked to a peer: a line typed in it goes out.
+    t.poner("Configuracion", "Chat", "1")
+    t.arrancar_ordenes()
+    par = Par(t)
+    abrir_chat = mostrada("Chat", "mnuVentanaChat", caja_chat)
+    abrir_chat()
+    esperar(lambda: estado(t)["Foco"] == "Chat.Texto", ESPERA, "a click on the chat's box left the keyboard elsewhere")
+    t.pantalla.xdotool("type", "hola")
+    t.pantalla.xdotool("key", "Return")
+    esperar(lambda: par.lineas() == 1, ESPERA, "a line typed in the chat did not reach the peer")
+    probar([("Chat", "View > Chat", abrir_chat, orden("menu mnuVentanaChat"), None),
+            ("Chat", "its close box", abrir_chat, caja("Chat"), None)], par)
+    t.proceso.terminate()
+    t.proceso.wait(10)
+    fallos = [f for f in fallos if f]
+    comprobar(not fallos, "\n  ".join(["a window closed with the keyboard in it:"] + fallos))
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("prueba", choices=["ciclos", "basura", "tablero", "menus", "lados", "apartadas", "preparar",
-                                      "abiertas"])
+                                      "abiertas", "foco"])
     p.add_argument("--programa", required=True)
     p.add_argument("--recursos", required=True)
     p.add_argument("--captura", required=True)
@@ -865,6 +1103,9 @@ def main():
     args = p.parse_args()
     salida = args.salida or os.path.join(tempfile.gettempdir(), "tavorin-xvfb-" + args.prueba)
     os.makedirs(salida, exist_ok=True)
+    # A check with a peer holds network play's ports in a network of its own where it can.
+    if args.prueba == "foco":
+        red_propia()
     try:
         pantalla = Pantalla(salida)
     except Fallo as f:

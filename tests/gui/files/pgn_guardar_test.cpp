@@ -109,6 +109,9 @@ TEST_F(Guardar, NoMovesGivesTheResultAlone) {
 TEST_F(Guardar, CancelAndTheCloseBoxWriteNothing) {
     Jugar({"e2e4"});
     Preparar("c.pgn");
+    // The browser's buttons step no game in save mode: the game is the board's.
+    for (int boton = 1; boton <= 5; ++boton) ListaPgn().Command1_Click(boton);
+    EXPECT_EQ(rules_test::En(Reglas(), "e4"), rules::PeonBlanco);
     ListaPgn().Command2_Click(2);
     EXPECT_FALSE(QFile::exists(e->Ruta("c.pgn")));
     EXPECT_TRUE(FicheroPendiente.isEmpty());
@@ -121,8 +124,11 @@ TEST_F(Guardar, CancelAndTheCloseBoxWriteNothing) {
     EXPECT_FALSE(GuardandoPgn);
     EXPECT_FALSE(controles::Visible(ListaPgn().Command2[1]));
     EXPECT_TRUE(e->mensajes.empty()) << e->mensajes[0].texto.toStdString();
-    // The board and the side windows are left as they were.
+    // The board and the side windows are left as they were, and the hidden browser's
+    // buttons step no game either.
+    for (int boton = 1; boton <= 5; ++boton) ListaPgn().Command1_Click(boton);
     EXPECT_EQ(rules_test::En(Reglas(), "e4"), rules::PeonBlanco);
+    EXPECT_FALSE(ListaPgn().AutoPlayActivo());
 }
 
 TEST_F(Guardar, AFailedWriteKeepsTheSaveModeAndTheOldFile) {

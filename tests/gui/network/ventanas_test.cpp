@@ -388,6 +388,12 @@ TEST_F(Ventanas, ChatKeysAndItsOwnPopUpMenu) {
     QTest::keyClicks(c.Texto, " hola");
     EXPECT_EQ(c.Texto->text(), "hola");
     QTest::keyClicks(c.Texto, " a");
+    // Hidden, the chat sends nothing: the line stays in the box.
+    c.Hide();
+    int intro = 13;
+    c.Texto_KeyPress(intro);
+    EXPECT_EQ(Cola(), "");
+    c.Show();
     QTest::keyClick(c.Texto, Qt::Key_Return);
     EXPECT_EQ(Cola(), "Mensaje <Ana>hola a");
     EXPECT_TRUE(c.Conversacion().endsWith("<Ana>hola a\n")) << c.Conversacion().toStdString();

@@ -1,11 +1,12 @@
 // The dialogs and forms with an OK and a Cancel from the keyboard: each opens with its
-// first field in focus, Esc is Cancel, Enter is OK, and Tab and Shift+Tab go round its
-// controls.
+// first field in focus, Esc is Cancel, Enter is OK, none keeps the keyboard once closed,
+// and Tab and Shift+Tab go round its controls.
 #include "entorno.h"
 
 #include "app/ColorRgb.h"
 #include "app/Opciones.h"
 #include "app/Variables.h"
+#include "board/Tavorin.h"
 #include "engines/FormLevel2.h"
 #include "files/ListaPgn.h"
 #include "files/SetTableroF.h"
@@ -107,6 +108,12 @@ TEST(Teclado, EachDialogOpensOnItsFirstFieldEscCancelsAndEnterAccepts) {
             EXPECT_EQ(Foco(), c.campo) << c.nombre;
             QTest::keyClick(QApplication::focusWidget(), tecla);
             EXPECT_FALSE(f.Visible()) << c.nombre << " " << tecla;
+            // No key reaches the hidden form: one inside the main window hands the keyboard to the board.
+            const QWidget* foco = QApplication::focusWidget();
+            EXPECT_FALSE(foco && f.Marco()->isAncestorOf(foco)) << c.nombre << " " << tecla << ": " << Foco();
+            if (f.clase() == Forma::Hija) {
+                EXPECT_EQ(foco, &Tavorin()) << c.nombre << " " << tecla << ": " << Foco();
+            }
             if (c.aceptado) {
                 EXPECT_EQ(c.aceptado(), tecla == Qt::Key_Return) << c.nombre << " " << tecla;
             }
